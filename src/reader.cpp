@@ -1,0 +1,187 @@
+// A scanner for the decimal grammar of the converter's two prompts. It
+// collects a bounded number of significant digits and leaves the decimal to
+// binary rounding to the standard library, which is correct and locale-free.
+#include "reader.h"
+
+#include <charconv>
+#include <climits>
+#include <cstddef>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+// A selector typed beyond the int range saturates; its magnitude stops
+// growing here, one past INT_MAX, so any number of digits is read safely.
+constexpr long long kSelectorLimit = static_cast<long long>(INT_MAX) + 1;
+
+// A binary32 halfway point has at most 113 significant decimal digits, so the
+// first 200, plus one marker digit standing for any non-zero digit dropped
+// after them, round exactly as the whole number does.
+constexpr std::size_t kKeptDigits = 200;
+
+// An exponent typed stops growing here; with digits counted into it as well,
+// the sum stays exact for any input shorter than 10^17 characters.
+constexpr long long kExponentLimit = 100'000'000'000'000'000;
+
+// A number whose first digit lies at 10^39 or above exceeds FLT_MAX, and one
+// below 10^-46 lies under half the smallest subnormal (2^-150, about 7e-46).
+constexpr long long kOverflowMagnitude = 40;
+constexpr long long kUnderflowMagnitude = -45;
+
+bool isSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+// Returns the first character after white space, or EOF. A stream that has
+// already met its end or an error is final: a terminal gives no second Ctrl-D.
+int skipSpace(std::FILE* in) {
+  if (std::feof(in) != 0 || std::ferror(in) != 0) {
+    return EOF;
+  }
+  int c = std::getc(in);
+  while (isSpace(c)) {
+    c = std::getc(in);
+  }
+  return c;
+}
+
+void unread(int c, std::FILE* in) {
+  if (c != EOF) {
+    std::ungetc(c, in);
+  }
+}
+
+// A decimal number as digits × 10^exponent, with no leading zero stored.
+struct Decimal {
+  char digits[kKeptDigits + 1];  // room for the marker digit
+  std::size_t count = 0;
+  long long exponent = 0;
+  bool droppedNonZero = false;
+};
+
+// Rounds a positive decimal to the nearest binary32, infinity beyond range.
+float toFloat(Decimal& d) {
+  if (d.count == 0) {
+    return 0.0F;
+  }
+  if (d.droppedNonZero) {
+    d.digits[d.count++] = '1';
+    --d.exponent;
+  }
+  // The value lies in [10^(magnitude-1), 10^magnitude).
+  const long long magnitude = d.exponent + static_cast<long long>(d.count);
+  if (magnitude >= kOverflowMagnitude) {
+    return std::numeric_limits<float>::infinity();
+  }
+  if (magnitude <= kUnderflowMagnitude) {
+    return 0.0F;
+  }
+  char text[kKeptDigits + 1 + 8];  // the digits, 'e' and an exponent such as -246
+  char* end = text;
+  for (std::size_t i = 0; i < d.count; ++i) {
+    *end++ = d.digits[i];
+  }
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, d.exponent).ptr;
+  float value = 0.0F;
+  const std::from_chars_result result = std::from_chars(text, end, value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // The library leaves the value alone out of range; the side is known here.
+    return magnitude > 0 ? std::numeric_limits<float>::infinity() : 0.0F;
+  }
+  return value;
+}
+
+}  // namespace
+
+void readSelector(std::FILE* in, int& N) {
+  int c = skipSpace(in);
+
+  // Step 1: an optional sign, consumed even when no digit follows.
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') {
+    c = std::getc(in);
+  }
+  if (!isDigit(c)) {
+    unread(c, in);
+    return;
+  }
+
+  // Step 2: the digits, saturating.
+  long long magnitude = 0;
+  for (; isDigit(c); c = std::getc(in)) {
+    if (magnitude <= kSelectorLimit) {
+      magnitude = magnitude * 10 + (c - '0');
+    }
+  }
+  unread(c, in);
+
+  if (negative) {
+    N = magnitude >= kSelectorLimit ? INT_MIN : static_cast<int>(-magnitude);
+  } else {
+    N = magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
+  }
+}
+
+void readTemperature(std::FILE* in, float& T) {
+  int c = skipSpace(in);
+
+  // Step 1: an optional sign, consumed even when no digit follows.
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') {
+    c = std::getc(in);
+  }
+
+  // Step 2: digits with at most one point. Leading zeros and digits past the
+  // kept ones move the exponent instead of being stored.
+  Decimal d;
+  bool sawDigit = false;
+  bool sawPoint = false;
+  for (;; c = std::getc(in)) {
+    if (c == '.' && !sawPoint) {
+      sawPoint = true;
+      continue;
+    }
+    if (!isDigit(c)) {
+      break;
+    }
+    sawDigit = true;
+    if (d.count == 0 && c == '0') {
+      d.exponent -= sawPoint ? 1 : 0;
+    } else if (d.count < kKeptDigits) {
+      d.digits[d.count++] = static_cast<char>(c);
+      d.exponent -= sawPoint ? 1 : 0;
+    } else {
+      d.droppedNonZero = d.droppedNonZero || c != '0';
+      d.exponent += sawPoint ? 0 : 1;
+    }
+  }
+  if (!sawDigit) {
+    unread(c, in);  // a lone sign or point stays consumed
+    return;
+  }
+
+  // Step 3: an optional exponent; a letter or sign with no digit is dropped.
+  if (c == 'e' || c == 'E') {
+    c = std::getc(in);
+    const bool negativeExponent = c == '-';
+    if (c == '-' || c == '+') {
+      c = std::getc(in);
+    }
+    long long exponent = 0;
+    for (; isDigit(c); c = std::getc(in)) {
+      if (exponent < kExponentLimit) {
+        exponent = exponent * 10 + (c - '0');
+      }
+    }
+    d.exponent += negativeExponent ? -exponent : exponent;
+  }
+  unread(c, in);
+
+  // Step 4: round.
+  const float value = toFloat(d);
+  T = negative ? -value : value;
+}
