@@ -24,10 +24,10 @@ constexpr std::size_t kKeptDigits = 200;
 // the sum stays exact for any input shorter than 10^17 characters.
 constexpr long long kExponentLimit = 100'000'000'000'000'000;
 
-// A number whose first digit lies at 10^39 or above exceeds FLT_MAX, and one
-// below 10^-46 lies under half the smallest subnormal (2^-150, about 7e-46).
+// A number in [10^(m-1), 10^m) exceeds FLT_MAX from m = 40 on, and up to
+// m = -46 it lies under half the smallest subnormal (2^-150, about 7e-46).
 constexpr long long kOverflowMagnitude = 40;
-constexpr long long kUnderflowMagnitude = -45;
+constexpr long long kUnderflowMagnitude = -46;
 
 bool isSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -95,6 +95,51 @@ float toFloat(Decimal& d) {
   return value;
 }
 
+// Reads digits with at most one point into d, from the look-ahead c on, and
+// leaves c at the first character after them. Leading zeros and digits past
+// the kept ones move the exponent instead of being stored. Returns whether
+// there was a digit.
+bool readSignificand(std::FILE* in, int& c, Decimal& d) {
+  bool sawDigit = false;
+  bool sawPoint = false;
+  for (;; c = std::getc(in)) {
+    if (c == '.' && !sawPoint) {
+      sawPoint = true;
+      continue;
+    }
+    if (!isDigit(c)) {
+      return sawDigit;
+    }
+    sawDigit = true;
+    if (d.count == 0 && c == '0') {
+      d.exponent -= sawPoint ? 1 : 0;
+    } else if (d.count < kKeptDigits) {
+      d.digits[d.count++] = static_cast<char>(c);
+      d.exponent -= sawPoint ? 1 : 0;
+    } else {
+      d.droppedNonZero = d.droppedNonZero || c != '0';
+      d.exponent += sawPoint ? 0 : 1;
+    }
+  }
+}
+
+// Reads an exponent after its letter c, saturating, and leaves c at the first
+// character after it. With no digit, the letter and sign are dropped and 0 returned.
+long long readExponent(std::FILE* in, int& c) {
+  c = std::getc(in);
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') {
+    c = std::getc(in);
+  }
+  long long exponent = 0;
+  for (; isDigit(c); c = std::getc(in)) {
+    if (exponent < kExponentLimit) {
+      exponent = exponent * 10 + (c - '0');
+    }
+  }
+  return negative ? -exponent : exponent;
+}
+
 }  // namespace
 
 void readSelector(std::FILE* in, int& N) {
@@ -135,49 +180,16 @@ void readTemperature(std::FILE* in, float& T) {
     c = std::getc(in);
   }
 
-  // Step 2: digits with at most one point. Leading zeros and digits past the
-  // kept ones move the exponent instead of being stored.
+  // Step 2: the significand; a lone sign or point stays consumed.
   Decimal d;
-  bool sawDigit = false;
-  bool sawPoint = false;
-  for (;; c = std::getc(in)) {
-    if (c == '.' && !sawPoint) {
-      sawPoint = true;
-      continue;
-    }
-    if (!isDigit(c)) {
-      break;
-    }
-    sawDigit = true;
-    if (d.count == 0 && c == '0') {
-      d.exponent -= sawPoint ? 1 : 0;
-    } else if (d.count < kKeptDigits) {
-      d.digits[d.count++] = static_cast<char>(c);
-      d.exponent -= sawPoint ? 1 : 0;
-    } else {
-      d.droppedNonZero = d.droppedNonZero || c != '0';
-      d.exponent += sawPoint ? 0 : 1;
-    }
-  }
-  if (!sawDigit) {
-    unread(c, in);  // a lone sign or point stays consumed
+  if (!readSignificand(in, c, d)) {
+    unread(c, in);
     return;
   }
 
   // Step 3: an optional exponent; a letter or sign with no digit is dropped.
   if (c == 'e' || c == 'E') {
-    c = std::getc(in);
-    const bool negativeExponent = c == '-';
-    if (c == '-' || c == '+') {
-      c = std::getc(in);
-    }
-    long long exponent = 0;
-    for (; isDigit(c); c = std::getc(in)) {
-      if (exponent < kExponentLimit) {
-        exponent = exponent * 10 + (c - '0');
-      }
-    }
-    d.exponent += negativeExponent ? -exponent : exponent;
+    d.exponent += readExponent(in, c);
   }
   unread(c, in);
 

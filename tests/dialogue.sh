@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs one row of the dialogue table and compares the program's whole standard
+# output with the row's, byte for byte; the run must exit with status 0 and
+# write nothing on standard error.
+# Usage: dialogue.sh TABLE NAME LINE_END COMMAND...
+#   LINE_END is lf, or crlf for a program whose text-mode newline is CRLF;
+#   COMMAND is the program, after its emulator if any, and any arguments.
+set -euo pipefail
+table=$1 name=$2 line_end=$3
+shift 3
+
+row=$(awk -F'\t' -v name="$name" '$1 == name' "$table")
+[[ -n $row ]] || { echo "no row named $name in $table" >&2; exit 2; }
+IFS=$'\t' read -r _ n t result input <<<"$row"
+
+nl=$'\n'
+[[ $line_end == crlf ]] && nl=$'\r\n'
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+{
+  printf "%s$nl" " shemoitanet 1 tu temratura aris gradusebshi " \
+    " da 0 Temperatura aris farenheitebshi " "N= $n" " shemoitanet Temperatura " "T= $t"
+  if [[ $n == 0 ]]; then
+    printf "%s$nl" " N=0 temperatura shemotanil iqna farenheitebshi " " gadamyavs gradusebshi "
+    printf '%s' " Temperatura gradusebshi = $result"
+  else
+    printf "%s$nl" " N=1 temperatura shemotanil iqna gradusebshi " " gadamyavs farenheitebshi "
+    printf '%s' " Temperatura farenheitebshi = $result"
+  fi
+} >"$work/expected"
+
+status=0
+printf '%b' "$input" | "$@" >"$work/actual" 2>"$work/errors" || status=$?
+
+failed=0
+if ! cmp -s "$work/expected" "$work/actual"; then
+  echo "standard output differs (expected, then actual):"
+  od -c "$work/expected" | tail -n 6
+  od -c "$work/actual" | tail -n 6
+  failed=1
+fi
+if [[ -s $work/errors ]]; then
+  echo "standard error is not empty:"
+  cat "$work/errors"
+  failed=1
+fi
+if ((status != 0)); then
+  echo "exit status $status, expected 0"
+  failed=1
+fi
+exit $failed

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Checks the program against the states of its standard streams: prompts that
+# reach a pipe before each read, and an output that cannot be written.
+# Usage: streams.sh CHECK LINE_END COMMAND...
+#   CHECK is one of: prompts, full, closed-output.
+set -euo pipefail
+check=$1 line_end=$2
+shift 2
+
+cr=''
+[[ $line_end == crlf ]] && cr=$'\r'
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Reads one line from the program, failing if it has not come within the time;
+# an emulator's start-up is slow, hence the generous limit.
+expect_line() {
+  local line
+  IFS= read -r -t 60 line <&"${prog[0]}" || { echo "no line where \"$1\" was expected"; exit 1; }
+  [[ $line == "$1$cr" ]] || { echo "read \"$line\", expected \"$1\""; exit 1; }
+}
+
+# The output must fail with status 1 and one line on standard error.
+expect_write_failure() {
+  local status=$1 lines
+  lines=$(wc -l <"$work/errors")
+  if ((status != 1 || lines != 1)); then
+    echo "status $status, $lines lines on standard error, expected 1 and 1:"
+    cat "$work/errors"
+    exit 1
+  fi
+}
+
+case $check in
+  prompts)
+    # Each answer is written only after its prompt has been read, so a
+    # prompt held back in a buffer would stall the run.
+    coproc prog { "$@"; }
+    expect_line " shemoitanet 1 tu temratura aris gradusebshi "
+    expect_line " da 0 Temperatura aris farenheitebshi "
+    printf '1\n' >&"${prog[1]}"
+    expect_line "N= 1"
+    expect_line " shemoitanet Temperatura "
+    printf '37\n' >&"${prog[1]}"
+    expect_line "T= 37.000000"
+    expect_line " N=1 temperatura shemotanil iqna gradusebshi "
+    expect_line " gadamyavs farenheitebshi "
+    IFS= read -r -t 60 last <&"${prog[0]}" || true
+    [[ $last == " Temperatura farenheitebshi = 98.599998" ]] || { echo "last line \"$last\""; exit 1; }
+    ;;
+  full)
+    status=0
+    printf '1 37' | "$@" >/dev/full 2>"$work/errors" || status=$?
+    expect_write_failure "$status"
+    ;;
+  closed-output)
+    status=0
+    printf '1 37' | "$@" >&- 2>"$work/errors" || status=$?
+    expect_write_failure "$status"
+    ;;
+  *)
+    echo "unknown check $check" >&2
+    exit 2
+    ;;
+esac
