@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what the tests need when it is missing (Debian packages), checks
+# formatting and lint, then builds every preset and runs its whole suite.
+# Usage: bash tests/all.sh [PRESET...]     (default: every preset)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build g++ clang clang-format clang-tidy libgtest-dev libgmock-dev
+  libmpfr-dev g++-mingw-w64-x86-64 wine wine64 qemu-user g++-aarch64-linux-gnu file)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "== installing ${missing[*]}"
+  sudo=()
+  ((EUID == 0)) || sudo=(sudo)
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+presets=("$@")
+((${#presets[@]})) || presets=(release native clang windows-x64 linux-aarch64)
+jobs=$(nproc)
+
+for preset in "${presets[@]}"; do
+  echo "== $preset: configure and build"
+  cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null
+  cmake --build --preset "$preset"
+  echo "== $preset: test"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+echo "== format and lint"
+sources=(src/*.cpp src/*.h tests/*.cpp tests/*.h)
+clang-format --dry-run -Werror "${sources[@]}"
+[[ -f build/release/compile_commands.json ]] || cmake --preset release -DBUILD_TESTING=ON >/dev/null
+clang-tidy --quiet -p build/release src/*.cpp tests/*.cpp
+echo "== all green"

@@ -1,0 +1,110 @@
+// Runs a function over every binary32 bit pattern, split across all cores,
+// with progress on standard error. Shared by the exhaustive check and the
+// digest, so that both see the inputs the same way.
+#ifndef TEMPERATURA_SWEEP_H
+#define TEMPERATURA_SWEEP_H
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#else
+#include <unistd.h>
+#endif
+
+namespace sweep {
+
+inline float fromBits(std::uint32_t bits) {
+  float f = 0.0F;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+inline std::uint32_t toBits(float f) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+// One term of the order-free digest of the two results for one input. Every
+// NaN counts as one: no text the reader accepts gives a NaN, and targets (and
+// MPFR, which keeps no NaN sign) spell its sign and payload differently.
+inline std::uint64_t digestTerm(std::uint32_t input, float faren, float grad) {
+  auto canonical = [](float f) -> std::uint64_t {
+    const std::uint32_t bits = toBits(f);
+    return f != f ? 0x7FC00000U : bits;
+  };
+  // splitmix64's finaliser spreads every input bit over the whole word.
+  std::uint64_t z = (canonical(faren) << 32 | canonical(grad)) ^
+                    (static_cast<std::uint64_t>(input) * 0x9E3779B97F4A7C15U);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9U;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBU;
+  return z ^ (z >> 31);
+}
+
+// Inputs are handed out in chunks of this many consecutive steps: small
+// enough to balance the cores, large enough that handing out costs nothing.
+constexpr std::uint64_t kChunk = 1U << 16;
+
+// The number of worker threads: one per core.
+inline unsigned threads() { return std::max(1U, std::thread::hardware_concurrency()); }
+
+// Calls work(thread, input) for input = k * stride mod 2^32, k < count, on
+// every core; an odd stride visits count distinct inputs. `thread` indexes
+// per-thread state in [0, threads()).
+
+template <class Work>
+void run(const char* what, std::uint64_t count, std::uint32_t stride, Work work) {
+  std::atomic<std::uint64_t> next{0};
+  std::atomic<std::uint64_t> done{0};
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads(); ++t) {
+    pool.emplace_back([&, t] {
+      for (std::uint64_t first = next.fetch_add(kChunk); first < count;
+           first = next.fetch_add(kChunk)) {
+        const std::uint64_t last = std::min(first + kChunk, count);
+        for (std::uint64_t k = first; k < last; ++k) {
+          work(t, static_cast<std::uint32_t>(k * stride));
+        }
+        done.fetch_add(last - first);
+      }
+    });
+  }
+
+  // A live line on a terminal; a line per tenth in a log.
+  const bool live = isatty(2) != 0;
+  int reportedTenths = 0;
+  for (;;) {
+    const std::uint64_t d = done.load();
+    if (live) {
+      std::fprintf(stderr, "\r%s: %5.1f%%", what,
+                   100.0 * static_cast<double>(d) / static_cast<double>(count));
+    } else {
+      for (; reportedTenths < static_cast<int>(10 * d / count); ++reportedTenths) {
+        std::fprintf(stderr, "%s: %d%%\n", what, 10 * (reportedTenths + 1));
+      }
+    }
+    if (d == count) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  if (live) {
+    std::fputc('\n', stderr);
+  }
+  for (std::thread& th : pool) {
+    th.join();
+  }
+}
+
+}  // namespace sweep
+
+#endif
