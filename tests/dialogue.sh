@@ -5,6 +5,9 @@
 # Usage: dialogue.sh TABLE NAME LINE_END COMMAND...
 #   LINE_END is lf, or crlf for a program whose text-mode newline is CRLF;
 #   COMMAND is the program, after its emulator if any, and any arguments.
+# An input of <closed>, <null>, <directory> or <write-only> is not text but a
+# standard input closed, /dev/null, a directory or a descriptor that cannot be
+# read: each an end of input or a read error.
 set -euo pipefail
 table=$1 name=$2 line_end=$3
 shift 3
@@ -32,7 +35,13 @@ trap 'rm -rf "$work"' EXIT
 } >"$work/expected"
 
 status=0
-printf '%b' "$input" | "$@" >"$work/actual" 2>"$work/errors" || status=$?
+case $input in
+  '<closed>') "$@" <&- >"$work/actual" 2>"$work/errors" || status=$? ;;
+  '<null>') "$@" </dev/null >"$work/actual" 2>"$work/errors" || status=$? ;;
+  '<directory>') "$@" <"$work" >"$work/actual" 2>"$work/errors" || status=$? ;;
+  '<write-only>') "$@" 0>"$work/input" >"$work/actual" 2>"$work/errors" || status=$? ;;
+  *) printf '%b' "$input" | "$@" >"$work/actual" 2>"$work/errors" || status=$? ;;
+esac
 
 failed=0
 if ! cmp -s "$work/expected" "$work/actual"; then

@@ -2,7 +2,7 @@
 # Checks the program against the states of its standard streams: prompts that
 # reach a pipe before each read, and an output that cannot be written.
 # Usage: streams.sh CHECK LINE_END COMMAND...
-#   CHECK is one of: prompts, full, closed-output.
+#   CHECK is one of: prompts, full, closed-output, reader-gone, reader-gone-sigpipe-ignored.
 set -euo pipefail
 check=$1 line_end=$2
 shift 2
@@ -56,6 +56,21 @@ case $check in
   closed-output)
     status=0
     printf '1 37' | "$@" >&- 2>"$work/errors" || status=$?
+    expect_write_failure "$status"
+    ;;
+  reader-gone | reader-gone-sigpipe-ignored)
+    # perl, part of every Debian system, makes a pipe and closes its read end
+    # before the program starts, with SIGPIPE set as the check says.
+    disposition=DEFAULT
+    [[ $check == reader-gone-sigpipe-ignored ]] && disposition=IGNORE
+    status=0
+    printf '1 37' | perl -e '$SIG{PIPE} = shift; pipe(my $r, my $w) or die; close $r;
+      open(STDOUT, ">&", $w) or die; exec @ARGV or die' "$disposition" "$@" \
+      2>"$work/errors" || status=$?
+    # The platform's own end, death by SIGPIPE (128 + 13), is as good as a report.
+    if [[ $disposition == DEFAULT && $status == 141 && ! -s $work/errors ]]; then
+      exit 0
+    fi
     expect_write_failure "$status"
     ;;
   *)
