@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ clang clang-format clang-tidy libgtest-dev libgmock-dev
-  libmpfr-dev g++-mingw-w64-x86-64 wine wine64 qemu-user g++-aarch64-linux-gnu file)
+  libmpfr-dev g++-mingw-w64-x86-64 wine wine64 qemu-user g++-aarch64-linux-gnu file
+  libclang-rt-14-dev valgrind time perl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -21,7 +22,7 @@ if ((${#missing[@]})); then
 fi
 
 presets=("$@")
-((${#presets[@]})) || presets=(release native clang windows-x64 linux-aarch64)
+((${#presets[@]})) || presets=(release native clang windows-x64 linux-aarch64 sanitize fuzz)
 jobs=$(nproc)
 
 for preset in "${presets[@]}"; do
@@ -35,6 +36,10 @@ done
 echo "== format and lint"
 sources=(src/*.cpp src/*.h tests/*.cpp tests/*.h)
 clang-format --dry-run -Werror "${sources[@]}"
-[[ -f build/release/compile_commands.json ]] || cmake --preset release -DBUILD_TESTING=ON >/dev/null
-clang-tidy --quiet -p build/release src/*.cpp tests/*.cpp
+# Each file is linted with the build that compiles it.
+for preset in release fuzz; do
+  [[ -f build/$preset/compile_commands.json ]] || cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null
+done
+clang-tidy --quiet -p build/release src/*.cpp $(ls tests/*.cpp | grep -v fuzz_reader)
+clang-tidy --quiet -p build/fuzz tests/fuzz_reader.cpp
 echo "== all green"

@@ -16,23 +16,11 @@ row=$(awk -F'\t' -v name="$name" '$1 == name' "$table")
 [[ -n $row ]] || { echo "no row named $name in $table" >&2; exit 2; }
 IFS=$'\t' read -r _ n t result input <<<"$row"
 
-nl=$'\n'
-[[ $line_end == crlf ]] && nl=$'\r\n'
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-{
-  printf "%s$nl" " shemoitanet 1 tu temratura aris gradusebshi " \
-    " da 0 Temperatura aris farenheitebshi " "N= $n" " shemoitanet Temperatura " "T= $t"
-  if [[ $n == 0 ]]; then
-    printf "%s$nl" " N=0 temperatura shemotanil iqna farenheitebshi " " gadamyavs gradusebshi "
-    printf '%s' " Temperatura gradusebshi = $result"
-  else
-    printf "%s$nl" " N=1 temperatura shemotanil iqna gradusebshi " " gadamyavs farenheitebshi "
-    printf '%s' " Temperatura farenheitebshi = $result"
-  fi
-} >"$work/expected"
+source "$(dirname "$0")/transcript.sh"
+transcript "$n" "$t" "$result" "$line_end" >"$work/expected"
 
 status=0
 case $input in

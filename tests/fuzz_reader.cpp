@@ -1,0 +1,177 @@
+// A libFuzzer target for the reader. It reads arbitrary bytes as the program
+// does, the selector and then the temperature from one stream, and checks
+// each read against a model of the grammar written apart from the reader:
+// what it consumes after white space is the longest text that can begin a
+// number, the rest is left for the next read, the value stored is glibc's
+// strtof (or a saturated integer) of that text, and a read allocates no more
+// than the stream's own buffer.
+#include <sanitizer/allocator_interface.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "reader.h"
+
+namespace {
+
+// glibc allocates a stream's buffer on its first read (BUFSIZ, 8 KiB); a read
+// that needs more than this grows with its input.
+constexpr std::size_t kAllocationBound = std::size_t{64} * 1024;
+
+std::size_t allocated = 0;
+bool counting = false;
+
+void onMalloc(const volatile void* /*ptr*/, std::size_t size) {
+  if (counting) {
+    allocated += size;
+  }
+}
+void onFree(const volatile void* /*ptr*/) {}
+
+bool isSpace(char c) { return std::strchr(" \t\n\r\v\f", c) != nullptr && c != '\0'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t skipDigits(const std::string& s, std::size_t i) {
+  while (i < s.size() && isDigit(s[i])) {
+    ++i;
+  }
+  return i;
+}
+
+std::size_t skipSign(const std::string& s, std::size_t i) {
+  return i < s.size() && (s[i] == '+' || s[i] == '-') ? i + 1 : i;
+}
+
+std::size_t skipSpaces(const std::string& s, std::size_t i) {
+  while (i < s.size() && isSpace(s[i])) {
+    ++i;
+  }
+  return i;
+}
+
+// What a read is expected to do with the text from `start` on.
+struct Expected {
+  std::size_t end;  // one past the last character consumed
+  bool stores;
+  std::string number;  // the complete number within the consumed text
+};
+
+Expected selectorRead(const std::string& s, std::size_t start) {
+  const std::size_t digits = skipSign(s, start);
+  const std::size_t end = skipDigits(s, digits);
+  return {end, end > digits, s.substr(start, end - start)};
+}
+
+Expected temperatureRead(const std::string& s, std::size_t start) {
+  const std::size_t whole = skipSign(s, start);
+  std::size_t i = skipDigits(s, whole);
+  bool digit = i > whole;
+  if (i < s.size() && s[i] == '.') {
+    const std::size_t fraction = i + 1;
+    i = skipDigits(s, fraction);
+    digit = digit || i > fraction;
+  }
+  if (!digit) {
+    return {i, false, ""};  // a sign, a point, or both: consumed
+  }
+  const std::size_t numberEnd = i;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    const std::size_t exponent = skipSign(s, i + 1);
+    const std::size_t exponentEnd = skipDigits(s, exponent);
+    if (exponentEnd > exponent) {
+      return {exponentEnd, true, s.substr(start, exponentEnd - start)};
+    }
+    i = exponent;  // a dangling exponent is consumed, not stored
+  }
+  return {i, true, s.substr(start, numberEnd - start)};
+}
+
+int saturated(const std::string& number) {
+  const bool negative = number[0] == '-';
+  std::size_t i = number[0] == '-' || number[0] == '+' ? 1 : 0;
+  while (i + 1 < number.size() && number[i] == '0') {
+    ++i;
+  }
+  const std::string digits = number.substr(i);
+  if (digits.size() > 10) {
+    return negative ? INT32_MIN : INT32_MAX;
+  }
+  const long long magnitude = std::stoll(digits);
+  if (negative) {
+    return magnitude > 2147483648LL ? INT32_MIN : static_cast<int>(-magnitude);
+  }
+  return magnitude > INT32_MAX ? INT32_MAX : static_cast<int>(magnitude);
+}
+
+std::uint32_t bitsOf(float f) {
+  std::uint32_t b = 0;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) {
+    return 0;  // fmemopen needs at least one byte; the unit tests read empty input
+  }
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::FILE* in = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
+  if (in == nullptr) {
+    return 0;
+  }
+
+  // The two reads, as the program makes them, with sentinels for "nothing stored".
+  constexpr int kNoSelector = 12345;
+  constexpr std::uint32_t kNoTemperature = 0x7FC0DEAD;
+  int N = kNoSelector;
+  float T = 0.0F;
+  std::memcpy(&T, &kNoTemperature, sizeof T);
+  allocated = 0;
+  counting = true;
+  readSelector(in, N);
+  readTemperature(in, T);
+  counting = false;
+  if (allocated > kAllocationBound) {
+    std::fprintf(stderr, "the reads allocated %zu bytes\n", allocated);
+    std::abort();
+  }
+
+  const Expected selector = selectorRead(text, skipSpaces(text, 0));
+  const int expectedN = selector.stores ? saturated(selector.number) : kNoSelector;
+  if (N != expectedN) {
+    std::fprintf(stderr, "selector %d, expected %d\n", N, expectedN);
+    std::abort();
+  }
+
+  const Expected temperature = temperatureRead(text, skipSpaces(text, selector.end));
+  const std::uint32_t expectedT = temperature.stores
+                                      ? bitsOf(std::strtof(temperature.number.c_str(), nullptr))
+                                      : kNoTemperature;
+  if (bitsOf(T) != expectedT) {
+    std::fprintf(stderr, "temperature 0x%08X, expected 0x%08X for \"%s\"\n", bitsOf(T), expectedT,
+                 temperature.number.c_str());
+    std::abort();
+  }
+
+  // What neither read consumed is still there, character for character.
+  std::string rest;
+  for (int c = std::getc(in); c != EOF; c = std::getc(in)) {
+    rest += static_cast<char>(c);
+  }
+  std::fclose(in);
+  if (rest != text.substr(temperature.end)) {
+    std::fprintf(stderr, "left %zu characters unread, expected %zu\n", rest.size(),
+                 text.size() - temperature.end);
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,168 @@
+// Drives the program through a pseudo-terminal as a person would: each key is
+// typed only once the screen shows what the program should have written.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// How long a screen may take to appear; a run takes a millisecond, so only a
+// program stuck in a read reaches it.
+constexpr milliseconds kPatience{10000};
+// How long the screen must stay unchanged to show that nothing more is coming.
+constexpr milliseconds kQuiet{300};
+
+// The terminal's output turns each newline the program writes into CRLF.
+const std::string kFirstPrompt =
+    " shemoitanet 1 tu temratura aris gradusebshi \r\n"
+    " da 0 Temperatura aris farenheitebshi \r\n";
+const std::string kSecondPrompt = " shemoitanet Temperatura \r\n";
+const std::string kCelsiusRoad =
+    " N=1 temperatura shemotanil iqna gradusebshi \r\n"
+    " gadamyavs farenheitebshi \r\n"
+    " Temperatura farenheitebshi = ";
+const std::string kFahrenheitRoad =
+    " N=0 temperatura shemotanil iqna farenheitebshi \r\n"
+    " gadamyavs gradusebshi \r\n"
+    " Temperatura gradusebshi = ";
+
+class Terminal {
+ public:
+  Terminal() : pid_(forkpty(&master_, nullptr, nullptr, nullptr)) {
+    if (pid_ == 0) {
+      execl(TEMPERATURA_PROGRAM, TEMPERATURA_PROGRAM, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Terminal() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) {
+      close(master_);
+    }
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  [[nodiscard]] bool started() const { return pid_ > 0; }
+
+  // Reads until the screen is exactly `expected`; false if it differs or stalls.
+  bool shows(const std::string& expected) {
+    while (screen_.size() < expected.size() && expected.compare(0, screen_.size(), screen_) == 0) {
+      if (!readFor(kPatience)) {
+        break;
+      }
+    }
+    return screen_ == expected;
+  }
+
+  // Reads what arrives until the screen has stayed unchanged for a while.
+  const std::string& settled() {
+    while (readFor(kQuiet)) {
+    }
+    return screen_;
+  }
+
+  void type(const std::string& keys) const {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  // The exit status once the program has ended of itself, or -1 if it has not.
+  int exitStatus() {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        return -1;
+      }
+      readFor(milliseconds{10});
+    }
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  [[nodiscard]] const std::string& screen() const { return screen_; }
+
+ private:
+  bool readFor(milliseconds wait) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) {
+      return false;
+    }
+    char buffer[4096];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) {
+      return false;  // EIO once the program has closed the terminal
+    }
+    screen_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  int master_ = -1;
+  pid_t pid_;
+  bool exited_ = false;
+  std::string screen_;
+};
+
+TEST(Terminal, EachPromptAppearsBeforeTheReadWaits) {
+  Terminal t;
+  ASSERT_TRUE(t.started());
+  ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
+  t.type("1\n");
+  ASSERT_TRUE(t.shows(kFirstPrompt + "1\r\nN= 1\r\n" + kSecondPrompt)) << t.screen();
+  t.type("37\n");
+  EXPECT_TRUE(t.shows(kFirstPrompt + "1\r\nN= 1\r\n" + kSecondPrompt + "37\r\nT= 37.000000\r\n" +
+                      kCelsiusRoad + "98.599998"))
+      << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+}
+
+// An empty line is echoed by the terminal, and the program writes nothing.
+TEST(Terminal, EmptyLinesPrintOnlyTheirEcho) {
+  Terminal t;
+  ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
+  t.type("\n\n");
+  ASSERT_EQ(t.settled(), kFirstPrompt + "\r\n\r\n");
+  t.type("0\n");
+  const std::string second = kFirstPrompt + "\r\n\r\n0\r\nN= 0\r\n" + kSecondPrompt;
+  ASSERT_TRUE(t.shows(second)) << t.screen();
+  t.type("\n");
+  ASSERT_EQ(t.settled(), second + "\r\n");
+  t.type("98.6\n");
+  EXPECT_TRUE(t.shows(second + "\r\n98.6\r\nT= 98.599998\r\n" + kFahrenheitRoad + "37.000000"))
+      << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+}
+
+TEST(Terminal, BothValuesOnOneLine) {
+  Terminal t;
+  ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
+  t.type("1 37\n");
+  EXPECT_TRUE(t.shows(kFirstPrompt + "1 37\r\nN= 1\r\n" + kSecondPrompt + "T= 37.000000\r\n" +
+                      kCelsiusRoad + "98.599998"))
+      << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+}
+
+// Ctrl-D, not echoed, ends both reads: the program finishes without waiting.
+TEST(Terminal, EndOfInputAtTheFirstPromptEndsBothReads) {
+  Terminal t;
+  ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
+  t.type("\x04");
+  EXPECT_TRUE(t.shows(kFirstPrompt + "N= -1\r\n" + kSecondPrompt + "T= 0.000000\r\n" +
+                      kCelsiusRoad + "32.000000"))
+      << t.screen();
+  EXPECT_EQ(t.exitStatus(), 0);
+}
+
+}  // namespace
