@@ -1,13 +1,13 @@
 // A scanner for the decimal grammar of the converter's two prompts. It
 // collects a bounded number of significant digits and leaves the decimal to
-// binary rounding to the standard library, which is correct and locale-free.
+// binary rounding to the C library's strtof, which rounds correctly.
 #include "reader.h"
 
 #include <charconv>
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
-#include <system_error>
 
 namespace {
 
@@ -25,7 +25,8 @@ constexpr std::size_t kKeptDigits = 200;
 constexpr long long kExponentLimit = 100'000'000'000'000'000;
 
 // A number in [10^(m-1), 10^m) exceeds FLT_MAX from m = 40 on, and up to
-// m = -46 it lies under half the smallest subnormal (2^-150, about 7e-46).
+// m = -46 it lies under half the smallest subnormal (2^-150, about 7e-46);
+// deciding those here keeps the exponent handed to strtof short.
 constexpr long long kOverflowMagnitude = 40;
 constexpr long long kUnderflowMagnitude = -46;
 
@@ -79,20 +80,17 @@ float toFloat(Decimal& d) {
   if (magnitude <= kUnderflowMagnitude) {
     return 0.0F;
   }
-  char text[kKeptDigits + 1 + 8];  // the digits, 'e' and an exponent such as -246
+  // The text is digits and an exponent with no decimal point, so no locale
+  // can read it differently; strtof gives an infinity or a subnormal itself.
+  char text[kKeptDigits + 1 + 8];  // the digits, 'e', an exponent such as -246, NUL
   char* end = text;
   for (std::size_t i = 0; i < d.count; ++i) {
     *end++ = d.digits[i];
   }
   *end++ = 'e';
-  end = std::to_chars(end, text + sizeof text, d.exponent).ptr;
-  float value = 0.0F;
-  const std::from_chars_result result = std::from_chars(text, end, value);
-  if (result.ec == std::errc::result_out_of_range) {
-    // The library leaves the value alone out of range; the side is known here.
-    return magnitude > 0 ? std::numeric_limits<float>::infinity() : 0.0F;
-  }
-  return value;
+  end = std::to_chars(end, text + sizeof text - 1, d.exponent).ptr;
+  *end = '\0';
+  return std::strtof(text, nullptr);
 }
 
 // Reads digits with at most one point into d, from the look-ahead c on, and

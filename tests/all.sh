@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ clang clang-format clang-tidy libgtest-dev libgmock-dev
   libmpfr-dev g++-mingw-w64-x86-64 wine wine64 qemu-user g++-aarch64-linux-gnu file
-  libclang-rt-14-dev valgrind time perl)
+  libclang-rt-14-dev valgrind time perl mandoc groff-base)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -3,6 +3,7 @@
 # output with the row's, byte for byte; the run must exit with status 0 and
 # write nothing on standard error.
 # Usage: dialogue.sh TABLE NAME LINE_END COMMAND...
+#   NAME is a row's name, or all for every row in turn.
 #   LINE_END is lf, or crlf for a program whose text-mode newline is CRLF;
 #   COMMAND is the program, after its emulator if any, and any arguments.
 # An input of <closed>, <null>, <directory> or <write-only> is not text but a
@@ -11,6 +12,14 @@
 set -euo pipefail
 table=$1 name=$2 line_end=$3
 shift 3
+
+if [[ $name == all ]]; then
+  failed=0
+  for row_name in $(awk -F'\t' '!/^#/ { print $1 }' "$table"); do
+    bash "$0" "$table" "$row_name" "$line_end" "$@" || { echo "row $row_name failed"; failed=1; }
+  done
+  exit $failed
+fi
 
 row=$(awk -F'\t' -v name="$name" '$1 == name' "$table")
 [[ -n $row ]] || { echo "no row named $name in $table" >&2; exit 2; }

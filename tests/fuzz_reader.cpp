@@ -2,9 +2,10 @@
 // does, the selector and then the temperature from one stream, and checks
 // each read against a model of the grammar written apart from the reader:
 // what it consumes after white space is the longest text that can begin a
-// number, the rest is left for the next read, the value stored is glibc's
-// strtof (or a saturated integer) of that text, and a read allocates no more
-// than the stream's own buffer.
+// number, the rest is left for the next read, the value stored is MPFR's
+// rounding (or a saturated integer) of that text, and a read allocates no
+// more than the stream's own buffer.
+#include <mpfr.h>
 #include <sanitizer/allocator_interface.h>
 
 #include <cstdint>
@@ -106,6 +107,21 @@ int saturated(const std::string& number) {
   return magnitude > INT32_MAX ? INT32_MAX : static_cast<int>(magnitude);
 }
 
+// The binary32 nearest a decimal text: 24 bits, binary32's exponent range
+// (MPFR's exponents: x = 0.1b... * 2^e) and its subnormals.
+float nearestBinary32(const std::string& text) {
+  mpfr_set_emin(-148);
+  mpfr_set_emax(128);
+  mpfr_t x;
+  mpfr_init2(x, 24);
+  int ternary = mpfr_strtofr(x, text.c_str(), nullptr, 10, MPFR_RNDN);
+  ternary = mpfr_check_range(x, ternary, MPFR_RNDN);
+  mpfr_subnormalize(x, ternary, MPFR_RNDN);
+  const float f = mpfr_get_flt(x, MPFR_RNDN);
+  mpfr_clear(x);
+  return f;
+}
+
 std::uint32_t bitsOf(float f) {
   std::uint32_t b = 0;
   std::memcpy(&b, &f, sizeof b);
@@ -153,9 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const Expected temperature = temperatureRead(text, skipSpaces(text, selector.end));
-  const std::uint32_t expectedT = temperature.stores
-                                      ? bitsOf(std::strtof(temperature.number.c_str(), nullptr))
-                                      : kNoTemperature;
+  const std::uint32_t expectedT =
+      temperature.stores ? bitsOf(nearestBinary32(temperature.number)) : kNoTemperature;
   if (bitsOf(T) != expectedT) {
     std::fprintf(stderr, "temperature 0x%08X, expected 0x%08X for \"%s\"\n", bitsOf(T), expectedT,
                  temperature.number.c_str());
