@@ -107,9 +107,23 @@ int saturated(const std::string& number) {
   return magnitude > INT32_MAX ? INT32_MAX : static_cast<int>(magnitude);
 }
 
+// The fuzz run caps inputs at 8192 bytes (-max_len), so a significand spans
+// fewer than 10^4 decades, and an exponent of 10^6 or more decides alone.
+constexpr std::size_t kDecisiveExponentDigits = 7;
+
 // The binary32 nearest a decimal text: 24 bits, binary32's exponent range
-// (MPFR's exponents: x = 0.1b... * 2^e) and its subnormals.
-float nearestBinary32(const std::string& text) {
+// (MPFR's exponents: x = 0.1b... * 2^e) and its subnormals. MPFR reads an
+// exponent beyond the range of a long wrongly, so a decisive one is first
+// shortened to 10^6, which gives the same result.
+float nearestBinary32(std::string text) {
+  const std::size_t e = text.find_first_of("eE");
+  if (e != std::string::npos) {
+    const std::size_t digits = skipSign(text, e + 1);
+    const std::size_t first = text.find_first_not_of('0', digits);
+    if (first != std::string::npos && text.size() - first >= kDecisiveExponentDigits) {
+      text.replace(digits, std::string::npos, "1000000");
+    }
+  }
   mpfr_set_emin(-148);
   mpfr_set_emax(128);
   mpfr_t x;
