@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the tests need when it is missing (Debian packages), checks
-# formatting and lint, then builds every preset and runs its whole suite.
+# formatting and lint first, then builds every preset and runs its suite.
 # Usage: bash tests/all.sh [PRESET...]     (default: every preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +21,17 @@ if ((${#missing[@]})); then
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+echo "== format and lint"
+sources=(src/*.cpp src/*.h tests/*.cpp tests/*.h)
+clang-format --dry-run -Werror "${sources[@]}"
+# Each file is linted with the build that compiles it; configuring is enough.
+for preset in release fuzz; do
+  cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null
+done
+printf '%s\n' src/*.cpp tests/*.cpp | grep -v fuzz_reader |
+  xargs -P "$(nproc)" -n 1 clang-tidy --quiet -p build/release
+clang-tidy --quiet -p build/fuzz tests/fuzz_reader.cpp
+
 presets=("$@")
 ((${#presets[@]})) || presets=(release native clang windows-x64 linux-aarch64 sanitize fuzz)
 jobs=$(nproc)
@@ -33,13 +44,4 @@ for preset in "${presets[@]}"; do
   ctest --preset "$preset" -j "$jobs"
 done
 
-echo "== format and lint"
-sources=(src/*.cpp src/*.h tests/*.cpp tests/*.h)
-clang-format --dry-run -Werror "${sources[@]}"
-# Each file is linted with the build that compiles it.
-for preset in release fuzz; do
-  [[ -f build/$preset/compile_commands.json ]] || cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null
-done
-clang-tidy --quiet -p build/release src/*.cpp $(ls tests/*.cpp | grep -v fuzz_reader)
-clang-tidy --quiet -p build/fuzz tests/fuzz_reader.cpp
 echo "== all green"

@@ -121,7 +121,8 @@ float nearestBinary32(std::string text) {
     const std::size_t digits = skipSign(text, e + 1);
     const std::size_t first = text.find_first_not_of('0', digits);
     if (first != std::string::npos && text.size() - first >= kDecisiveExponentDigits) {
-      text.replace(digits, std::string::npos, "1000000");
+      text.resize(digits);
+      text += "1000000";
     }
   }
   mpfr_set_emin(-148);
