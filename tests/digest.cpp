@@ -11,15 +11,6 @@
 #include "conversion.h"
 #include "sweep.h"
 
-namespace {
-
-struct Sum {
-  std::uint64_t value = 0;
-  char padding[56];  // keeps each thread's sum on its own cache line
-};
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: digest EXPECTED\n");
@@ -27,15 +18,15 @@ int main(int argc, char* argv[]) {
   }
   const std::uint64_t expected = std::strtoull(argv[1], nullptr, 16);
 
-  std::vector<Sum> sums(sweep::threads());
+  std::vector<sweep::Tally> tallies(sweep::threads());
   sweep::run("digest", std::uint64_t{1} << 32, 1, [&](unsigned t, std::uint32_t bits) {
     const float T = sweep::fromBits(bits);
-    sums[t].value += sweep::digestTerm(bits, gradToFaren(T), farenToGrad(T));
+    tallies[t].digest += sweep::digestTerm(bits, gradToFaren(T), farenToGrad(T));
   });
 
   std::uint64_t digest = 0;
-  for (const Sum& s : sums) {
-    digest += s.value;
+  for (const sweep::Tally& t : tallies) {
+    digest += t.digest;
   }
   std::printf("digest 0x%016" PRIX64 ", expected 0x%016" PRIX64 "\n", digest, expected);
   return digest == expected ? 0 : 1;

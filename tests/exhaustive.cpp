@@ -77,12 +77,6 @@ bool sameResult(float a, float b) {
 // How many mismatches are printed in full; the count covers them all.
 constexpr int kShownMismatches = 10;
 
-struct Tally {
-  std::uint64_t digest = 0;
-  std::uint64_t mismatches = 0;
-  char padding[48];  // keeps each thread's tally on its own cache line
-};
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -96,7 +90,7 @@ int main(int argc, char* argv[]) {
   const std::uint64_t count =
       stride == 1 ? std::uint64_t{1} << 32 : (std::uint64_t{1} << 32) / stride;
 
-  std::vector<Tally> tallies(sweep::threads());
+  std::vector<sweep::Tally> tallies(sweep::threads());
   std::mutex printing;
   int shown = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -125,7 +119,7 @@ int main(int argc, char* argv[]) {
 
   std::uint64_t digest = 0;
   std::uint64_t mismatches = 0;
-  for (const Tally& t : tallies) {
+  for (const sweep::Tally& t : tallies) {
     digest += t.digest;
     mismatches += t.mismatches;
   }

@@ -21,7 +21,6 @@ generate() {
     space) $run | tr '\0' ' ' && printf '0 98.6' ;;
     selector) $run | tr '\0' 9 && printf ' 37' ;;
     zero-selector) $run | tr '\0' 0 && printf ' 98.6' ;;
-
     *) echo "unknown case $case" >&2 && exit 2 ;;
   esac
 }
@@ -33,14 +32,21 @@ case $case in
 esac >"$work/expected"
 
 
-short_kib=$(printf '1 37' | /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1)
-eighth=$((1 << 27)) gigabyte=$((1 << 30))
-generate "$eighth" | /usr/bin/time -f '%M %e' -o "$work/usage" "$@" >"$work/actual"
-read -r eighth_kib eighth_seconds <"$work/usage"
-cmp "$work/expected" "$work/actual"
-generate "$gigabyte" | /usr/bin/time -f '%M %e' -o "$work/usage" "$@" >"$work/actual"
-read -r kib seconds <"$work/usage"
-cmp "$work/expected" "$work/actual"
+program=("$@")
+
+# Runs the program on the input around a run of $1 bytes, checks its whole
+# output, and prints its peak memory in KiB and its seconds.
+measure() {
+  generate "$1" | /usr/bin/time -f '%M %e' -o "$work/usage" "${program[@]}" >"$work/actual"
+  cmp "$work/expected" "$work/actual"
+  cat "$work/usage"
+}
+
+short_kib=$(printf '1 37' | /usr/bin/time -f '%M' "${program[@]}" 2>&1 >/dev/null | tail -n 1)
+usage=$(measure $((1 << 27)))
+read -r eighth_kib eighth_seconds <<<"$usage"
+usage=$(measure $((1 << 30)))
+read -r kib seconds <<<"$usage"
 
 echo "$case: 1 GiB in $seconds s, peak $kib KiB; 128 MiB in $eighth_seconds s, peak $eighth_kib KiB;" \
   "short run peak $short_kib KiB"

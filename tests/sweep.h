@@ -50,6 +50,13 @@ inline std::uint64_t digestTerm(std::uint32_t input, float faren, float grad) {
   return z ^ (z >> 31);
 }
 
+// What one worker thread adds up, on a cache line of its own so that the
+// threads do not slow each other down.
+struct alignas(64) Tally {
+  std::uint64_t digest = 0;
+  std::uint64_t mismatches = 0;
+};
+
 // Inputs are handed out in chunks of this many consecutive steps: small
 // enough to balance the cores, large enough that handing out costs nothing.
 constexpr std::uint64_t kChunk = 1U << 16;
@@ -60,7 +67,6 @@ inline unsigned threads() { return std::max(1U, std::thread::hardware_concurrenc
 // Calls work(thread, input) for input = k * stride mod 2^32, k < count, on
 // every core; an odd stride visits count distinct inputs. `thread` indexes
 // per-thread state in [0, threads()).
-
 template <class Work>
 void run(const char* what, std::uint64_t count, std::uint32_t stride, Work work) {
   std::atomic<std::uint64_t> next{0};
