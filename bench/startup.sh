@@ -16,16 +16,17 @@ goal=1.3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-echo "== building the empty program like the release binary" >&2
+echo "== building the empty program like the release binary (static-pie, hardened)" >&2
 printf 'int main(void) { return 0; }\n' >"$work/empty.c"
-gcc -O3 -static -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong \
-  -fstack-clash-protection -Wl,-z,relro,-z,now -s "$work/empty.c" -o "$work/empty"
-empty=$work/empty
-# How many neighbouring pages the kernel maps on a fault depends on the file
-# system and on whether the file is written back yet: both binaries sit side
-# by side and go to disk first.
+gcc -O3 -fPIE -static-pie -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong \
+  -fstack-clash-protection -Wl,-z,relro,-z,now -s "$work/empty.c" -o "$work/empty.out"
+
+# How many neighbouring pages the kernel maps on a fault depends on how the
+# file sits in the page cache: a file the linker wrote can show 100 KiB more
+# or less than a copy of it. Both binaries are copied side by side, to disk.
+cp "$work/empty.out" "$work/empty"
 cp "$program" "$work/temperatura"
-program=$work/temperatura
+empty=$work/empty program=$work/temperatura
 sync "$program" "$empty"
 
 instructions() {

@@ -56,16 +56,17 @@ case $check in
     bash "$here/dialogue.sh" "$here/dialogue.tsv" all crlf "$@" "$exe"
     ;;
   linkmode-linux)
-    # One file needing no loader or library, stripped; a static program binds
-    # everything before main, so RELRO and a stack without execute remain.
+    # One file needing no loader or library, randomised, stripped, with its
+    # relocations done at start and then made read-only, and no executable stack.
     program=$build/src/temperatura
     description=$(file -b "$program")
-    [[ $description == *"statically linked"* ]] || fail "not static: $description"
+    [[ $description == *"static-pie linked"* ]] || fail "not static-pie: $description"
     [[ $description == *", stripped"* ]] || fail "not stripped: $description"
     segments=$(readelf -lW "$program")
     grep -q INTERP <<<"$segments" && fail "asks for a dynamic loader"
     grep -q GNU_RELRO <<<"$segments" || fail "no RELRO segment"
     grep -E 'GNU_STACK.* RW +0x' <<<"$segments" >/dev/null || fail "executable stack"
+    readelf -d "$program" | grep -q BIND_NOW || fail "no BIND_NOW"
     ;;
   linkmode-windows)
     # Windows' own DLLs only: no libstdc++, libgcc or winpthread beside the .exe.
