@@ -12,22 +12,24 @@
 
 namespace {
 
-// A stream holding text, positioned at its start; tmpfile works everywhere.
-std::FILE* streamOf(const std::string& text) {
+// Feeds text to read(stream) and returns what the stream still holds after
+// it. tmpfile, unlike fmemopen, works on every target.
+template <class Read>
+std::string leftAfter(const std::string& text, Read read) {
   std::FILE* f = std::tmpfile();
-  if (f != nullptr) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::rewind(f);
+  if (f == nullptr) {
+    ADD_FAILURE() << "no temporary file";
+    return "";
   }
-  return f;
-}
-
-std::string rest(std::FILE* f) {
-  std::string s;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::rewind(f);
+  read(f);
+  std::string rest;
   for (int c = std::getc(f); c != EOF; c = std::getc(f)) {
-    s += static_cast<char>(c);
+    rest += static_cast<char>(c);
   }
-  return s;
+  std::fclose(f);
+  return rest;
 }
 
 std::uint32_t toBits(float f) {
@@ -75,13 +77,10 @@ const SelectorCase kSelectorCases[] = {
 
 TEST(Reader, Selector) {
   for (const SelectorCase& c : kSelectorCases) {
-    std::FILE* f = streamOf(c.text);
-    ASSERT_NE(f, nullptr);
     int N = kUnset;
-    readSelector(f, N);
+    const std::string left = leftAfter(c.text, [&](std::FILE* f) { readSelector(f, N); });
     EXPECT_EQ(N, c.stored) << '"' << c.text.substr(0, 40) << '"';
-    EXPECT_EQ(rest(f), c.left) << '"' << c.text.substr(0, 40) << '"';
-    std::fclose(f);
+    EXPECT_EQ(left, c.left) << '"' << c.text.substr(0, 40) << '"';
   }
 }
 
@@ -169,29 +168,25 @@ const TemperatureCase kTemperatureCases[] = {
 
 TEST(Reader, Temperature) {
   for (const TemperatureCase& c : kTemperatureCases) {
-    std::FILE* f = streamOf(c.text);
-    ASSERT_NE(f, nullptr);
     float T = 0.0F;
     std::memcpy(&T, &kUnsetBits, sizeof T);
-    readTemperature(f, T);
+    const std::string left = leftAfter(c.text, [&](std::FILE* f) { readTemperature(f, T); });
     EXPECT_EQ(toBits(T), c.stored) << '"' << c.text.substr(0, 40) << '"';
-    EXPECT_EQ(rest(f), c.left) << '"' << c.text.substr(0, 40) << '"';
-    std::fclose(f);
+    EXPECT_EQ(left, c.left) << '"' << c.text.substr(0, 40) << '"';
   }
 }
 
 // Both reads share one stream: the first leaves the rest of the line.
 TEST(Reader, BothValuesOnOneLine) {
-  std::FILE* f = streamOf("1.5 2\n");
-  ASSERT_NE(f, nullptr);
   int N = kUnset;
   float T = 0.0F;
-  readSelector(f, N);
-  readTemperature(f, T);
+  const std::string left = leftAfter("1.5 2\n", [&](std::FILE* f) {
+    readSelector(f, N);
+    readTemperature(f, T);
+  });
   EXPECT_EQ(N, 1);
   EXPECT_EQ(T, 0.5F);
-  EXPECT_EQ(rest(f), " 2\n");
-  std::fclose(f);
+  EXPECT_EQ(left, " 2\n");
 }
 
 // Once a read has met the end of input, later reads end at once, even when
@@ -215,7 +210,9 @@ TEST(Reader, EndOfInputIsFinal) {
 
   // Seeking clears the end-of-file state and the buffer: the text is all there.
   std::fseek(reader, 0, SEEK_CUR);
-  EXPECT_EQ(rest(reader), "5 37");
+  char text[8] = {};
+  EXPECT_EQ(std::fread(text, 1, sizeof text, reader), 4U);
+  EXPECT_STREQ(text, "5 37");
   std::fclose(reader);
   std::fclose(writer);
   std::remove(name);
@@ -224,13 +221,11 @@ TEST(Reader, EndOfInputIsFinal) {
 // A long number is read in bounded memory and still rounded from all digits.
 TEST(Reader, MillionDigitNumber) {
   const std::string digits(1000000, '3');
-  std::FILE* f = streamOf("0." + digits + "4e1 x");
-  ASSERT_NE(f, nullptr);
   float T = 0.0F;
-  readTemperature(f, T);
+  const std::string left =
+      leftAfter("0." + digits + "4e1 x", [&](std::FILE* f) { readTemperature(f, T); });
   EXPECT_EQ(toBits(T), 0x40555555U);  // 10/3 rounded to binary32
-  EXPECT_EQ(rest(f), " x");
-  std::fclose(f);
+  EXPECT_EQ(left, " x");
 }
 
 }  // namespace
