@@ -36,15 +36,26 @@ bool isSpace(int c) {
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
+// The next character of the stream, or EOF. The program has one thread, so
+// the stream's lock, which getc takes on every call, is left alone: reading
+// without it halves the time a long number takes.
+int next(std::FILE* in) {
+#ifdef _WIN32
+  return _getc_nolock(in);
+#else
+  return getc_unlocked(in);
+#endif
+}
+
 // Returns the first character after white space, or EOF. A stream that has
 // already met its end or an error is final: a terminal gives no second Ctrl-D.
 int skipSpace(std::FILE* in) {
   if (std::feof(in) != 0 || std::ferror(in) != 0) {
     return EOF;
   }
-  int c = std::getc(in);
+  int c = next(in);
   while (isSpace(c)) {
-    c = std::getc(in);
+    c = next(in);
   }
   return c;
 }
@@ -100,37 +111,42 @@ float toFloat(Decimal& d) {
 bool readSignificand(std::FILE* in, int& c, Decimal& d) {
   bool sawDigit = false;
   bool sawPoint = false;
-  for (;; c = std::getc(in)) {
+  for (;;) {
     if (c == '.' && !sawPoint) {
       sawPoint = true;
-      continue;
-    }
-    if (!isDigit(c)) {
+    } else if (!isDigit(c)) {
       return sawDigit;
-    }
-    sawDigit = true;
-    if (d.count == 0 && c == '0') {
-      d.exponent -= sawPoint ? 1 : 0;
     } else if (d.count < kKeptDigits) {
-      d.digits[d.count++] = static_cast<char>(c);
+      sawDigit = true;
+      if (d.count != 0 || c != '0') {
+        d.digits[d.count++] = static_cast<char>(c);
+      }
       d.exponent -= sawPoint ? 1 : 0;
     } else {
-      d.droppedNonZero = d.droppedNonZero || c != '0';
-      d.exponent += sawPoint ? 0 : 1;
+      // Past the kept digits only two facts count: whether one of them is
+      // not 0, and how many stand before the point. A long number spends
+      // its time here, so the run has a loop of its own, which leaves c at
+      // the character after it.
+      for (; isDigit(c); c = next(in)) {
+        d.droppedNonZero = d.droppedNonZero || c != '0';
+        d.exponent += sawPoint ? 0 : 1;
+      }
+      continue;
     }
+    c = next(in);
   }
 }
 
 // Reads an exponent after its letter c, saturating, and leaves c at the first
 // character after it. With no digit, the letter and sign are dropped and 0 returned.
 long long readExponent(std::FILE* in, int& c) {
-  c = std::getc(in);
+  c = next(in);
   const bool negative = c == '-';
   if (c == '-' || c == '+') {
-    c = std::getc(in);
+    c = next(in);
   }
   long long exponent = 0;
-  for (; isDigit(c); c = std::getc(in)) {
+  for (; isDigit(c); c = next(in)) {
     if (exponent < kExponentLimit) {
       exponent = exponent * 10 + (c - '0');
     }
@@ -146,7 +162,7 @@ void readSelector(std::FILE* in, int& N) {
   // Step 1: an optional sign, consumed even when no digit follows.
   const bool negative = c == '-';
   if (c == '-' || c == '+') {
-    c = std::getc(in);
+    c = next(in);
   }
   if (!isDigit(c)) {
     unread(c, in);
@@ -155,7 +171,7 @@ void readSelector(std::FILE* in, int& N) {
 
   // Step 2: the digits, saturating.
   long long magnitude = 0;
-  for (; isDigit(c); c = std::getc(in)) {
+  for (; isDigit(c); c = next(in)) {
     if (magnitude <= kSelectorLimit) {
       magnitude = magnitude * 10 + (c - '0');
     }
@@ -175,7 +191,7 @@ void readTemperature(std::FILE* in, float& T) {
   // Step 1: an optional sign, consumed even when no digit follows.
   const bool negative = c == '-';
   if (c == '-' || c == '+') {
-    c = std::getc(in);
+    c = next(in);
   }
 
   // Step 2: the significand; a lone sign or point stays consumed.

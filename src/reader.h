@@ -17,6 +17,7 @@ void readSelector(std::FILE* in, int& N);
 void readTemperature(std::FILE* in, float& T);
 
 // Both reads end at once without touching the stream once it has met an end
-// of input or a read error.
+// of input or a read error. They read without taking the stream's lock, so no
+// other thread may use the stream during a read.
 
 #endif
