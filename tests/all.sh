@@ -6,8 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ clang clang-format clang-tidy libgtest-dev libgmock-dev
-  libmpfr-dev g++-mingw-w64-x86-64 wine wine64 qemu-user g++-aarch64-linux-gnu file
-  libclang-rt-14-dev valgrind time perl mandoc groff-base)
+  libmpfr-dev g++-mingw-w64-x86-64 wine wine64 qemu-user file libclang-rt-14-dev valgrind
+  strace time perl mandoc groff-base)
+# Debian names each cross compiler after the triplet its preset names.
+for triplet in $(sed -n 's/.*"TEMPERATURA_TRIPLET": "\(.*\)".*/\1/p' CMakePresets.json); do
+  packages+=("g++-$triplet")
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -33,7 +37,10 @@ printf '%s\n' src/*.cpp tests/*.cpp | grep -v fuzz_reader |
 clang-tidy --quiet -p build/fuzz tests/fuzz_reader.cpp
 
 presets=("$@")
-((${#presets[@]})) || presets=(release native clang windows-x64 linux-aarch64 sanitize fuzz)
+if ((${#presets[@]} == 0)); then
+  # Every configure preset that is not hidden, in the file's order.
+  mapfile -t presets < <(cmake --list-presets=configure | sed -n 's/^ *"\([^"]*\)".*/\1/p')
+fi
 jobs=$(nproc)
 
 for preset in "${presets[@]}"; do

@@ -1,7 +1,9 @@
 // Computes the digest of both formulas' results over every binary32 input,
 // with no oracle, so that it runs on any target; the exhaustive check has
 // verified the same digest against MPFR on the build machine.
-// Usage: digest EXPECTED   (hexadecimal); exits 1 when the digest differs.
+// Usage: digest EXPECTED [STRIDE]
+//   EXPECTED is the oracle's digest (hexadecimal); exits 1 when it differs.
+//   An odd STRIDE digests every STRIDE-th input only, as the oracle's sample does.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -13,13 +15,14 @@
 
 int main(int argc, char* argv[]) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: digest EXPECTED\n");
+    std::fprintf(stderr, "usage: digest EXPECTED [STRIDE]\n");
     return 2;
   }
   const std::uint64_t expected = std::strtoull(argv[1], nullptr, 16);
+  const sweep::Sample sample = sweep::sample(argc > 2 ? argv[2] : nullptr);
 
   std::vector<sweep::Tally> tallies(sweep::threads());
-  sweep::run("digest", std::uint64_t{1} << 32, 1, [&](unsigned t, std::uint32_t bits) {
+  sweep::run("digest", sample.count, sample.stride, [&](unsigned t, std::uint32_t bits) {
     const float T = sweep::fromBits(bits);
     tallies[t].digest += sweep::digestTerm(bits, gradToFaren(T), farenToGrad(T));
   });
@@ -28,6 +31,7 @@ int main(int argc, char* argv[]) {
   for (const sweep::Tally& t : tallies) {
     digest += t.digest;
   }
-  std::printf("digest 0x%016" PRIX64 ", expected 0x%016" PRIX64 "\n", digest, expected);
+  std::printf("digest of %" PRIu64 " inputs 0x%016" PRIX64 ", expected 0x%016" PRIX64 "\n",
+              sample.count, digest, expected);
   return digest == expected ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 // subnormals of its IEEE format, rounding to nearest, ties to even.
 // Usage: exhaustive DIGEST [STRIDE]
 //   DIGEST is the expected digest of the oracle's results (hexadecimal);
-//   an odd STRIDE checks every STRIDE-th input only, a quick sample.
+//   an odd STRIDE checks every STRIDE-th input only, a quick sample whose
+//   digest is the one the emulated targets reproduce.
 #include <mpfr.h>
 
 #include <chrono>
@@ -85,17 +86,14 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const std::uint64_t expectedDigest = std::strtoull(argv[1], nullptr, 16);
-  const std::uint32_t stride =
-      argc > 2 ? static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)) | 1U : 1;
-  const std::uint64_t count =
-      stride == 1 ? std::uint64_t{1} << 32 : (std::uint64_t{1} << 32) / stride;
+  const sweep::Sample sample = sweep::sample(argc > 2 ? argv[2] : nullptr);
 
   std::vector<sweep::Tally> tallies(sweep::threads());
   std::mutex printing;
   int shown = 0;
   const auto start = std::chrono::steady_clock::now();
 
-  sweep::run("exhaustive", count, stride, [&](unsigned t, std::uint32_t bits) {
+  sweep::run("exhaustive", sample.count, sample.stride, [&](unsigned t, std::uint32_t bits) {
     thread_local Oracle oracle;
     const float T = sweep::fromBits(bits);
     const float faren = gradToFaren(T);
@@ -125,10 +123,10 @@ int main(int argc, char* argv[]) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const bool digestOk = stride != 1 || digest == expectedDigest;
+  const bool digestOk = digest == expectedDigest;
   std::printf("%" PRIu64 " inputs, %" PRIu64 " mismatches, oracle digest 0x%016" PRIX64
               "%s, %.1f s on %u threads\n",
-              count, mismatches, digest, digestOk ? "" : " (expected another)", seconds,
+              sample.count, mismatches, digest, digestOk ? "" : " (expected another)", seconds,
               sweep::threads());
   return mismatches == 0 && digestOk ? 0 : 1;
 }

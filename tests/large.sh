@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Feeds the program an input with a gigabyte-long run in it and checks the
-# whole output, peak memory within 1 MiB of a short run, and time linear in
-# the input: a gigabyte may take at most 16 times as long as an eighth of one
-# (8 is linear, 64 would be quadratic). Prints the figures it measured.
+# whole output and that peak memory stays within 1 MiB of a short run's.
+# Prints the figures it measured; how fast it reads is bench/large.sh's.
 # Usage: large.sh CASE COMMAND...
 #   CASE is number, space, selector or zero-selector.
 set -euo pipefail
@@ -13,9 +12,12 @@ source "$(dirname "$0")/transcript.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Writes the input of this case around a run of $1 bytes.
+# A gigabyte is far beyond any buffer of the program's or the C library's.
+run_bytes=$((1 << 30))
+
+# Writes the input of this case around a run of $run_bytes bytes.
 generate() {
-  local run="head -c $1 /dev/zero"
+  local run="head -c $run_bytes /dev/zero"
   case $case in
     number) printf '1 16777217.' && $run | tr '\0' 0 && printf 1 ;;  # just above a tie
     space) $run | tr '\0' ' ' && printf '0 98.6' ;;
@@ -31,25 +33,10 @@ case $case in
   selector) transcript 2147483647 37.000000 98.599998 lf ;;
 esac >"$work/expected"
 
+short_kib=$(printf '1 37' | /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1)
+generate | /usr/bin/time -f '%M' -o "$work/usage" "$@" >"$work/actual"
+cmp "$work/expected" "$work/actual"
+kib=$(cat "$work/usage")
 
-program=("$@")
-
-# Runs the program on the input around a run of $1 bytes, checks its whole
-# output, and prints its peak memory in KiB and its seconds.
-measure() {
-  generate "$1" | /usr/bin/time -f '%M %e' -o "$work/usage" "${program[@]}" >"$work/actual"
-  cmp "$work/expected" "$work/actual"
-  cat "$work/usage"
-}
-
-short_kib=$(printf '1 37' | /usr/bin/time -f '%M' "${program[@]}" 2>&1 >/dev/null | tail -n 1)
-usage=$(measure $((1 << 27)))
-read -r eighth_kib eighth_seconds <<<"$usage"
-usage=$(measure $((1 << 30)))
-read -r kib seconds <<<"$usage"
-
-echo "$case: 1 GiB in $seconds s, peak $kib KiB; 128 MiB in $eighth_seconds s, peak $eighth_kib KiB;" \
-  "short run peak $short_kib KiB"
+echo "$case: 1 GiB read in a peak of $kib KiB; short run peak $short_kib KiB"
 ((kib <= short_kib + 1024)) || { echo "peak memory grew by more than 1 MiB"; exit 1; }
-awk -v a="$seconds" -v b="$eighth_seconds" 'BEGIN { exit !(a <= 16 * (b > 0.05 ? b : 0.05)) }' ||
-  { echo "not linear: a gigabyte took more than 16 times an eighth"; exit 1; }

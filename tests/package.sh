@@ -3,7 +3,8 @@
 # package and the Windows zip (each unpacked and run through the dialogue
 # table), and the link mode of the release binaries.
 # Usage: package.sh CHECK BUILD_DIR [EMULATOR...]
-#   CHECK is install, manpage, deb, zip, linkmode-linux or linkmode-windows.
+#   CHECK is install, manpage, deb, zip, linkmode-linux or linkmode-windows;
+#   linkmode-linux takes the link mode, static-pie or static, for EMULATOR.
 set -euo pipefail
 check=$1 build=$2
 shift 2
@@ -56,17 +57,24 @@ case $check in
     bash "$here/dialogue.sh" "$here/dialogue.tsv" all crlf "$@" "$exe"
     ;;
   linkmode-linux)
-    # One file needing no loader or library, randomised, stripped, with its
-    # relocations done at start and then made read-only, and no executable stack.
-    program=$build/src/temperatura
+    # One file needing no loader or library, stripped, its relocations made
+    # read-only once done, and no executable stack; static-pie also
+    # randomised, with every symbol bound at start.
+    mode=$1 program=$build/src/temperatura
     description=$(file -b "$program")
-    [[ $description == *"static-pie linked"* ]] || fail "not static-pie: $description"
+    case $mode in
+      static-pie) [[ $description == *"static-pie linked"* ]] || fail "not static-pie: $description" ;;
+      static) [[ $description == *"statically linked"* ]] || fail "not static: $description" ;;
+      *) fail "unknown link mode $mode" ;;
+    esac
     [[ $description == *", stripped"* ]] || fail "not stripped: $description"
     segments=$(readelf -lW "$program")
     grep -q INTERP <<<"$segments" && fail "asks for a dynamic loader"
     grep -q GNU_RELRO <<<"$segments" || fail "no RELRO segment"
     grep -E 'GNU_STACK.* RW +0x' <<<"$segments" >/dev/null || fail "executable stack"
-    readelf -d "$program" | grep -q BIND_NOW || fail "no BIND_NOW"
+    if [[ $mode == static-pie ]]; then
+      readelf -d "$program" | grep -q BIND_NOW || fail "no BIND_NOW"
+    fi
     ;;
   linkmode-windows)
     # Windows' own DLLs only: no libstdc++, libgcc or winpthread beside the .exe.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks the program against the states of its standard streams: prompts that
-# reach a pipe before each read, and an output that cannot be written.
+# reach a pipe before each read, and an output that cannot be written, from
+# the start or from any one write on.
 # Usage: streams.sh CHECK LINE_END COMMAND...
-#   CHECK is one of: prompts, full, closed-output, reader-gone, reader-gone-sigpipe-ignored.
+#   CHECK is one of: prompts, full, closed-output, reader-gone,
+#   reader-gone-sigpipe-ignored, write-fails-part-way (needs strace).
 set -euo pipefail
 check=$1 line_end=$2
 shift 2
@@ -72,6 +74,21 @@ case $check in
       exit 0
     fi
     expect_write_failure "$status"
+    ;;
+  write-fails-part-way)
+    # strace makes the Nth write fail as a full disk does, for each write the
+    # run makes to standard output; a failure after the first is no less one.
+    printf '1 37' | strace -qq -o "$work/trace" -e trace=write "$@" >"$work/output"
+    writes=$(grep -c '^write(1,' "$work/trace")
+    ((writes > 1)) || { echo "only $writes write to standard output: nothing part-way to break"; exit 1; }
+    for ((n = 1; n <= writes; n++)); do
+      status=0
+      printf '1 37' | strace -qq -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=$n \
+        "$@" >"$work/output" 2>"$work/errors" || status=$?
+      echo "write $n of $writes fails:"
+      expect_write_failure "$status"
+      grep -q 'No space left on device' "$work/errors" || { cat "$work/errors"; exit 1; }
+    done
     ;;
   *)
     echo "unknown check $check" >&2

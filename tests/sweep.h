@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -61,6 +62,20 @@ struct alignas(64) Tally {
 // enough to balance the cores, large enough that handing out costs nothing.
 constexpr std::uint64_t kChunk = 1U << 16;
 
+// Which inputs a sweep visits: k * stride mod 2^32 for k < count.
+struct Sample {
+  std::uint32_t stride;
+  std::uint64_t count;
+};
+
+// Every input for no text; for a stride given in decimal, every stride-th,
+// made odd so that the sample meets every low-bit pattern.
+inline Sample sample(const char* text) {
+  const std::uint32_t stride =
+      text == nullptr ? 1U : static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)) | 1U;
+  return {stride, (std::uint64_t{1} << 32) / stride};
+}
+
 // The number of worker threads: one per core.
 inline unsigned threads() { return std::max(1U, std::thread::hardware_concurrency()); }
 
@@ -69,36 +84,38 @@ inline unsigned threads() { return std::max(1U, std::thread::hardware_concurrenc
 // per-thread state in [0, threads()).
 template <class Work>
 void run(const char* what, std::uint64_t count, std::uint32_t stride, Work work) {
-  std::atomic<std::uint64_t> next{0};
-  std::atomic<std::uint64_t> done{0};
+  // Chunks, not inputs, are counted: 32-bit atomics are lock-free on every
+  // target, 64-bit ones need a library on some 32-bit ones.
+  const auto chunks = static_cast<std::uint32_t>((count + kChunk - 1) / kChunk);
+  std::atomic<std::uint32_t> next{0};
+  std::atomic<std::uint32_t> done{0};
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads(); ++t) {
     pool.emplace_back([&, t] {
-      for (std::uint64_t first = next.fetch_add(kChunk); first < count;
-           first = next.fetch_add(kChunk)) {
+      for (std::uint32_t chunk = next.fetch_add(1); chunk < chunks; chunk = next.fetch_add(1)) {
+        const std::uint64_t first = chunk * kChunk;
         const std::uint64_t last = std::min(first + kChunk, count);
         for (std::uint64_t k = first; k < last; ++k) {
           work(t, static_cast<std::uint32_t>(k * stride));
         }
-        done.fetch_add(last - first);
+        done.fetch_add(1);
       }
     });
   }
 
   // A live line on a terminal; a line per tenth in a log.
   const bool live = isatty(2) != 0;
-  int reportedTenths = 0;
+  std::uint32_t reportedTenths = 0;
   for (;;) {
-    const std::uint64_t d = done.load();
+    const std::uint32_t d = done.load();
     if (live) {
-      std::fprintf(stderr, "\r%s: %5.1f%%", what,
-                   100.0 * static_cast<double>(d) / static_cast<double>(count));
+      std::fprintf(stderr, "\r%s: %5.1f%%", what, 100.0 * d / chunks);
     } else {
-      for (; reportedTenths < static_cast<int>(10 * d / count); ++reportedTenths) {
-        std::fprintf(stderr, "%s: %d%%\n", what, 10 * (reportedTenths + 1));
+      for (; reportedTenths < std::uint64_t{10} * d / chunks; ++reportedTenths) {
+        std::fprintf(stderr, "%s: %u%%\n", what, 10 * (reportedTenths + 1));
       }
     }
-    if (d == count) {
+    if (d == chunks) {
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(250));

@@ -1,0 +1,27 @@
+# Cross build for a Debian Linux architecture with Debian's cross compiler;
+# tests run under qemu-user, which finds the target's C library in its sysroot.
+# A preset names the target in three cache variables:
+#   TEMPERATURA_TRIPLET    the GNU triplet, which names the compiler and the sysroot
+#   TEMPERATURA_PROCESSOR  the processor, as CMAKE_SYSTEM_PROCESSOR
+#   TEMPERATURA_EMULATOR   the qemu-user program that runs the target's code
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TEMPERATURA_TRIPLET TEMPERATURA_PROCESSOR TEMPERATURA_EMULATOR)
+foreach(name IN LISTS CMAKE_TRY_COMPILE_PLATFORM_VARIABLES)
+  if(NOT ${name})
+    message(FATAL_ERROR "${name} is not set: use one of the linux-* presets")
+  endif()
+endforeach()
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR ${TEMPERATURA_PROCESSOR})
+
+set(CMAKE_C_COMPILER ${TEMPERATURA_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${TEMPERATURA_TRIPLET}-g++)
+
+set(sysroot /usr/${TEMPERATURA_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH ${sysroot})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TEMPERATURA_EMULATOR} -L ${sysroot})
