@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ clang clang-format clang-tidy libgtest-dev libgmock-dev
   libmpfr-dev g++-mingw-w64-x86-64 wine wine64 qemu-user file libclang-rt-14-dev valgrind
-  strace time perl mandoc groff-base)
+  strace time perl mandoc groff-base lintian zip)
 # Debian names each cross compiler after the triplet its preset names.
 for triplet in $(sed -n 's/.*"TEMPERATURA_TRIPLET": "\(.*\)".*/\1/p' CMakePresets.json); do
   packages+=("g++-$triplet")
