@@ -59,6 +59,7 @@ const SelectorCase kSelectorCases[] = {
     {"36,6", 36, ",6"},
     {"2147483647", INT_MAX, ""},
     {"2147483648", INT_MAX, ""},
+    {"-2147483647", INT_MIN + 1, ""},  // the magnitude of INT_MAX is not yet a saturation
     {"-2147483648", INT_MIN, ""},
     {"-2147483649", INT_MIN, ""},
     {"4294967296", INT_MAX, ""},  // not 0: a non-zero number never takes the Fahrenheit road

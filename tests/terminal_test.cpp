@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,9 +37,17 @@ const std::string kFahrenheitRoad =
 
 class Terminal {
  public:
-  Terminal() : pid_(forkpty(&master_, nullptr, nullptr, nullptr)) {
+  // Starts the program, or a command that runs it, on a new terminal, with
+  // standard error there too or, where `errors` is given, on that descriptor.
+  explicit Terminal(int errors = -1, std::vector<const char*> command = {TEMPERATURA_PROGRAM})
+      : pid_(forkpty(&master_, nullptr, nullptr, nullptr)) {
     if (pid_ == 0) {
-      execl(TEMPERATURA_PROGRAM, TEMPERATURA_PROGRAM, static_cast<char*>(nullptr));
+      if (errors >= 0) {
+        dup2(errors, STDERR_FILENO);
+        std::signal(SIGHUP, SIG_IGN);  // lives on once its terminal has gone
+      }
+      command.push_back(nullptr);
+      execvp(command[0], const_cast<char* const*>(command.data()));
       _exit(127);
     }
   }
@@ -92,6 +101,12 @@ class Terminal {
   }
 
   [[nodiscard]] const std::string& screen() const { return screen_; }
+
+  // Closes the terminal, as a closed window or a dropped connection does.
+  void hangUp() {
+    close(master_);
+    master_ = -1;
+  }
 
  private:
   bool readFor(milliseconds wait) {
@@ -163,6 +178,49 @@ TEST(Terminal, EndOfInputAtTheFirstPromptEndsBothReads) {
                       kCelsiusRoad + "32.000000"))
       << t.screen();
   EXPECT_EQ(t.exitStatus(), 0);
+}
+
+// Everything the descriptor holds until its writers have all closed it.
+std::string drain(int fd) {
+  std::string text;
+  char buffer[256];
+  for (ssize_t n = 0; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return text;
+}
+
+// A terminal takes each line in a write of its own, so a line can be lost
+// while the lines after it, and the last flush, go through. Both runs have
+// failed: a terminal that goes while the program waits, and one write that
+// fails in the middle of the run (made to fail by strace).
+TEST(Terminal, LostLinesAreAFailure) {
+  {
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    Terminal t(errors[1]);
+    close(errors[1]);
+    ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
+    t.hangUp();
+    EXPECT_EQ(t.exitStatus(), 1);
+    EXPECT_EQ(drain(errors[0]), "temperatura: cannot write standard output: Input/output error\n");
+  }
+  {
+    // The third write is the echo of the scale.
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    Terminal t(errors[1], {"strace", "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
+                           "inject=write:error=EIO:when=3", TEMPERATURA_PROGRAM});
+    close(errors[1]);
+    ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
+    t.type("1 37\n");
+    EXPECT_TRUE(t.shows(kFirstPrompt + "1 37\r\n" + kSecondPrompt + "T= 37.000000\r\n" +
+                        kCelsiusRoad + "98.599998"))
+        << t.screen();
+    EXPECT_EQ(t.exitStatus(), 1);
+    EXPECT_EQ(drain(errors[0]), "temperatura: cannot write standard output: Input/output error\n");
+  }
 }
 
 }  // namespace
