@@ -38,17 +38,27 @@ const std::string kFahrenheitRoad =
 class Terminal {
  public:
   // Starts the program, or a command that runs it, on a new terminal, with
-  // standard error there too or, where `errors` is given, on that descriptor.
-  explicit Terminal(int errors = -1, std::vector<const char*> command = {TEMPERATURA_PROGRAM})
-      : pid_(forkpty(&master_, nullptr, nullptr, nullptr)) {
+  // standard error there too or, with errorsApart, on a pipe of its own
+  // that errors() reads.
+  explicit Terminal(bool errorsApart = false,
+                    std::vector<const char*> command = {TEMPERATURA_PROGRAM}) {
+    int errors[2] = {-1, -1};
+    if (errorsApart && pipe(errors) != 0) {
+      return;
+    }
+    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
-      if (errors >= 0) {
-        dup2(errors, STDERR_FILENO);
+      if (errorsApart) {
+        dup2(errors[1], STDERR_FILENO);
         std::signal(SIGHUP, SIG_IGN);  // lives on once its terminal has gone
       }
       command.push_back(nullptr);
       execvp(command[0], const_cast<char* const*>(command.data()));
       _exit(127);
+    }
+    if (errorsApart) {
+      close(errors[1]);
+      errors_ = errors[0];
     }
   }
   ~Terminal() {
@@ -56,8 +66,10 @@ class Terminal {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    if (master_ >= 0) {
-      close(master_);
+    for (const int fd : {master_, errors_}) {
+      if (fd >= 0) {
+        close(fd);
+      }
     }
   }
   Terminal(const Terminal&) = delete;
@@ -102,6 +114,16 @@ class Terminal {
 
   [[nodiscard]] const std::string& screen() const { return screen_; }
 
+  // What the program wrote on its standard error, once it has ended.
+  [[nodiscard]] std::string errors() const {
+    std::string text;
+    char buffer[256];
+    for (ssize_t n = 0; (n = read(errors_, buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+  }
+
   // Closes the terminal, as a closed window or a dropped connection does.
   void hangUp() {
     close(master_);
@@ -124,7 +146,8 @@ class Terminal {
   }
 
   int master_ = -1;
-  pid_t pid_;
+  int errors_ = -1;
+  pid_t pid_ = -1;
   bool exited_ = false;
   std::string screen_;
 };
@@ -180,46 +203,30 @@ TEST(Terminal, EndOfInputAtTheFirstPromptEndsBothReads) {
   EXPECT_EQ(t.exitStatus(), 0);
 }
 
-// Everything the descriptor holds until its writers have all closed it.
-std::string drain(int fd) {
-  std::string text;
-  char buffer[256];
-  for (ssize_t n = 0; (n = read(fd, buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return text;
-}
-
 // A terminal takes each line in a write of its own, so a line can be lost
 // while the lines after it, and the last flush, go through. Both runs have
 // failed: a terminal that goes while the program waits, and one write that
 // fails in the middle of the run (made to fail by strace).
 TEST(Terminal, LostLinesAreAFailure) {
+  const std::string failure = "temperatura: cannot write standard output: Input/output error\n";
   {
-    int errors[2];
-    ASSERT_EQ(pipe(errors), 0);
-    Terminal t(errors[1]);
-    close(errors[1]);
+    Terminal t(true);
     ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
     t.hangUp();
     EXPECT_EQ(t.exitStatus(), 1);
-    EXPECT_EQ(drain(errors[0]), "temperatura: cannot write standard output: Input/output error\n");
+    EXPECT_EQ(t.errors(), failure);
   }
   {
     // The third write is the echo of the scale.
-    int errors[2];
-    ASSERT_EQ(pipe(errors), 0);
-    Terminal t(errors[1], {"strace", "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
-                           "inject=write:error=EIO:when=3", TEMPERATURA_PROGRAM});
-    close(errors[1]);
+    Terminal t(true, {"strace", "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
+                      "inject=write:error=EIO:when=3", TEMPERATURA_PROGRAM});
     ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
     t.type("1 37\n");
     EXPECT_TRUE(t.shows(kFirstPrompt + "1 37\r\n" + kSecondPrompt + "T= 37.000000\r\n" +
                         kCelsiusRoad + "98.599998"))
         << t.screen();
     EXPECT_EQ(t.exitStatus(), 1);
-    EXPECT_EQ(drain(errors[0]), "temperatura: cannot write standard output: Input/output error\n");
+    EXPECT_EQ(t.errors(), failure);
   }
 }
 
