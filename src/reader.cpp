@@ -6,8 +6,12 @@
 #include <charconv>
 #include <climits>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
+
+// getc_unlocked is POSIX, which declares it in <stdio.h> alone.
+#include <stdio.h>  // NOLINT(modernize-deprecated-headers)
 
 namespace {
 

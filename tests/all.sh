@@ -5,25 +5,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+presets=("$@")
+
+# Every package here has the same name in each Debian release the README names.
 packages=(cmake ninja-build g++ clang clang-format clang-tidy libgtest-dev libgmock-dev
-  libmpfr-dev g++-mingw-w64-x86-64 wine wine64 qemu-user file libclang-rt-14-dev valgrind
-  strace time perl mandoc groff-base lintian zip)
-# Debian names each cross compiler after the triplet its preset names.
-for triplet in $(sed -n 's/.*"TEMPERATURA_TRIPLET": "\(.*\)".*/\1/p' CMakePresets.json); do
-  packages+=("g++-$triplet")
-done
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "== installing ${missing[*]}"
-  sudo=()
-  ((EUID == 0)) || sudo=(sudo)
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+  libmpfr-dev libclang-rt-dev file valgrind strace time perl mandoc groff-base lintian zip)
+# A Linux port needs Debian's cross compiler, named after the triplet its
+# preset names, and qemu; Windows needs mingw-w64 and Wine. With no preset
+# named, every one runs.
+while read -r preset needs; do
+  if ((${#presets[@]} == 0)) || [[ " ${presets[*]} " == *" $preset "* ]]; then
+    read -ra more <<<"$needs"
+    packages+=("${more[@]}")
+  fi
+done < <(awk -F'"' '/"name":/ { name = $4 }
+  /"toolchainFile".*mingw/ { print name, "g++-mingw-w64-x86-64 wine wine64" }
+  /"TEMPERATURA_TRIPLET"/ { print name, "g++-" $4, "qemu-user" }' CMakePresets.json)
+bash tests/install-missing.sh "${packages[@]}"
 
 echo "== format and lint"
 sources=(src/*.cpp src/*.h tests/*.cpp tests/*.h)
@@ -32,11 +30,15 @@ clang-format --dry-run -Werror "${sources[@]}"
 for preset in release fuzz; do
   cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null
 done
-printf '%s\n' src/*.cpp tests/*.cpp | grep -v fuzz_reader |
-  xargs -P "$(nproc)" -n 1 clang-tidy --quiet -p build/release
-clang-tidy --quiet -p build/fuzz tests/fuzz_reader.cpp
+# clang-tidy counts on standard error the warnings it hides in system
+# headers; only its findings are worth reading.
+counts='^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
+{
+  printf '%s\n' src/*.cpp tests/*.cpp | grep -v fuzz_reader |
+    xargs -P "$(nproc)" -n 1 clang-tidy --quiet -p build/release
+  clang-tidy --quiet -p build/fuzz tests/fuzz_reader.cpp
+} 2>&1 | { grep -Ev "$counts" || true; }
 
-presets=("$@")
 if ((${#presets[@]} == 0)); then
   # Every configure preset that is not hidden, in the file's order.
   mapfile -t presets < <(cmake --list-presets=configure | sed -n 's/^ *"\([^"]*\)".*/\1/p')

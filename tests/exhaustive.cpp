@@ -94,7 +94,7 @@ int main(int argc, char* argv[]) {
   const auto start = std::chrono::steady_clock::now();
 
   sweep::run("exhaustive", sample.count, sample.stride, [&](unsigned t, std::uint32_t bits) {
-    thread_local Oracle oracle;
+    static thread_local Oracle oracle;
     const float T = sweep::fromBits(bits);
     const float faren = gradToFaren(T);
     const float grad = farenToGrad(T);

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <string>
 
+// fmemopen is POSIX, which declares it in <stdio.h> alone.
+#include <stdio.h>  // NOLINT(modernize-deprecated-headers)
+
 #include "reader.h"
 
 namespace {

@@ -8,27 +8,42 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
 
-// Feeds text to read(stream) and returns what the stream still holds after
-// it. tmpfile, unlike fmemopen, works on every target.
+// Closes a stream when it goes out of scope.
+struct Closer {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, Closer>;
+
+// The reader's input is a file of the test's own, in the folder it runs in.
+// fmemopen is not on every target, and on Windows tmpfile makes its file in
+// the root of the drive, which an ordinary user may not write.
+constexpr const char* kInputName = "reader_test_input.txt";
+
+// Feeds text to read(stream) and returns what the stream still holds after it.
 template <class Read>
 std::string leftAfter(const std::string& text, Read read) {
-  std::FILE* f = std::tmpfile();
-  if (f == nullptr) {
-    ADD_FAILURE() << "no temporary file";
+  {
+    const File out(std::fopen(kInputName, "wb"));
+    if (!out || std::fwrite(text.data(), 1, text.size(), out.get()) != text.size()) {
+      ADD_FAILURE() << "cannot write " << kInputName;
+      return "";
+    }
+  }
+  const File in(std::fopen(kInputName, "rb"));
+  if (!in) {
+    ADD_FAILURE() << "cannot read " << kInputName;
     return "";
   }
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::rewind(f);
-  read(f);
+  read(in.get());
   std::string rest;
-  for (int c = std::getc(f); c != EOF; c = std::getc(f)) {
+  for (int c = std::getc(in.get()); c != EOF; c = std::getc(in.get())) {
     rest += static_cast<char>(c);
   }
-  std::fclose(f);
   return rest;
 }
 
@@ -193,30 +208,26 @@ TEST(Reader, BothValuesOnOneLine) {
 // Once a read has met the end of input, later reads end at once, even when
 // more text has arrived since, as after Ctrl-D on a terminal.
 TEST(Reader, EndOfInputIsFinal) {
-  const char* name = "reader_test_end_of_input.txt";
-  std::FILE* writer = std::fopen(name, "wb");
-  ASSERT_NE(writer, nullptr);
-  std::FILE* reader = std::fopen(name, "rb");
-  ASSERT_NE(reader, nullptr);
+  const File writer(std::fopen(kInputName, "wb"));
+  ASSERT_TRUE(writer);
+  const File reader(std::fopen(kInputName, "rb"));
+  ASSERT_TRUE(reader);
 
   int N = kUnset;
-  readSelector(reader, N);
-  std::fputs("5 37", writer);
-  std::fflush(writer);
+  readSelector(reader.get(), N);
+  std::fputs("5 37", writer.get());
+  std::fflush(writer.get());
   float T = 0.0F;
-  readSelector(reader, N);
-  readTemperature(reader, T);
+  readSelector(reader.get(), N);
+  readTemperature(reader.get(), T);
   EXPECT_EQ(N, kUnset);
   EXPECT_EQ(T, 0.0F);
 
   // Seeking clears the end-of-file state and the buffer: the text is all there.
-  std::fseek(reader, 0, SEEK_CUR);
+  std::fseek(reader.get(), 0, SEEK_CUR);
   char text[8] = {};
-  EXPECT_EQ(std::fread(text, 1, sizeof text, reader), 4U);
+  EXPECT_EQ(std::fread(text, 1, sizeof text, reader.get()), 4U);
   EXPECT_STREQ(text, "5 37");
-  std::fclose(reader);
-  std::fclose(writer);
-  std::remove(name);
 }
 
 // A long number is read in bounded memory and still rounded from all digits.

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <string>
 #include <vector>
+
+// kill and SIGHUP are POSIX, which declares them in <signal.h> alone.
+#include <signal.h>  // NOLINT(modernize-deprecated-headers)
 
 namespace {
 

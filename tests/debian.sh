@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Runs the README's two commands, as a new user would, in a fresh minbase
+# Debian system of the given release: the build and run, with standard input
+# closed, then the tests of the presets named (every preset by default).
+# The system is made with debootstrap in build/debian/RELEASE, from the mirror
+# this machine's own apt sources use, and kept for the next run; the committed
+# tree is cloned into it afresh each time. Needs root, for chroot and mount.
+# Usage: bash tests/debian.sh RELEASE [PRESET...]     (RELEASE: bookworm, trixie)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+release=${1:?usage: bash tests/debian.sh RELEASE [PRESET...]}
+shift
+((EUID == 0)) || { echo "tests/debian.sh needs root, for chroot and mount" >&2; exit 2; }
+bash tests/install-missing.sh debootstrap git
+
+root=$PWD/build/debian/$release
+clone=/root/temperatura
+
+# The README's two commands are the two code blocks of its build section.
+mapfile -t commands < <(awk '/^## / { inside = $0 == "## Build and run" }
+  inside && /^```/ { block = !block; next } inside && block' README.md)
+((${#commands[@]} == 2)) || { echo "README: expected two commands to build and test" >&2; exit 2; }
+
+# Everything mounted inside is unmounted on every exit, and first every
+# process left running inside (a Wine server, say) is stopped, so that no
+# mount stays busy.
+mounts=()
+cleanup() {
+  local pid
+  for pid in /proc/[0-9]*; do
+    [[ $(readlink "$pid/root" 2>/dev/null) == "$root" ]] && kill -KILL "${pid#/proc/}" 2>/dev/null
+  done
+  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+    umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}"
+  done
+  mounts=()
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+mount_inside() {
+  mount "$@"
+  mounts+=("${*: -1}")
+}
+
+if [[ ! -e $root/.made ]]; then
+  # A folder left by an interrupted bootstrap is removed only when nothing is
+  # mounted in it.
+  if findmnt -rno TARGET | grep -q "^$root/"; then
+    echo "$root has mounts left by another run; unmount them first" >&2
+    exit 1
+  fi
+  rm -rf "$root"
+  mkdir -p "$root"
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  mirror=$(apt-get indextargets --format '$(REPO_URI)' "Codename: $codename" \
+    'Identifier: Packages' | head -n 1)
+  [[ -n $mirror ]] || { echo "no apt source for $codename on this machine" >&2; exit 1; }
+  echo "== debootstrap $release from this machine's mirror"
+  debootstrap --variant=minbase "$release" "$root" "$mirror" >"$root.log"
+  touch "$root/.made"
+fi
+
+# A /dev of its own, with the devices a build and its tests use and a private
+# set of pseudo-terminals, so nothing of this machine's /dev is exposed.
+mount_inside -t proc proc "$root/proc"
+mount_inside -t sysfs -o ro sysfs "$root/sys"
+mount_inside -t tmpfs -o mode=0755,nosuid dev "$root/dev"
+for node in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
+  IFS=: read -r name major minor <<<"$node"
+  mknod -m 0666 "$root/dev/$name" c "$major" "$minor"
+done
+ln -s /proc/self/fd "$root/dev/fd"
+for fd in 0:stdin 1:stdout 2:stderr; do
+  ln -s "/proc/self/fd/${fd%%:*}" "$root/dev/${fd#*:}"
+done
+mkdir "$root/dev/pts" "$root/dev/shm"
+mount_inside -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
+ln -s pts/ptmx "$root/dev/ptmx"
+mount_inside -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+rm -rf "${root:?}$clone"
+git clone -q --no-hardlinks "$PWD" "$root$clone"
+
+echo "== $release: ${commands[0]}"
+tests=${commands[1]}$(printf ' %q' "$@")
+echo "== $release: $tests"
+chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  bash -c "set -e; cd $clone; ${commands[0]}; echo; $tests" <&-
+echo "== $release: both commands passed"
