@@ -84,7 +84,8 @@ rm -rf "${root:?}$clone"
 git clone -q --no-hardlinks "$PWD" "$root$clone"
 
 echo "== $release: ${commands[0]}"
-tests=${commands[1]}$(printf ' %q' "$@")
+tests=${commands[1]}
+(($#)) && tests+=$(printf ' %q' "$@")
 echo "== $release: $tests"
 chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
