@@ -18,7 +18,9 @@ namespace {
 
 // 1.8 is not a binary64 number; its nearest neighbour, 0x3FFCCCCCCCCCCCCD, is
 // the factor in both directions. The Fahrenheit-to-Celsius road divides by it
-// rather than multiplying by 5/9, which would round differently.
+// because that is the formula as defined. Multiplying by the binary64 nearest
+// 5/9 instead happens to give the same binary32 result for all 2^32 inputs,
+// but the division is what the results are defined by.
 constexpr double kFactor = 1.8;
 
 // The Celsius-to-Fahrenheit sum is taken in binary64, so its offset is one.

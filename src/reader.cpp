@@ -53,6 +53,9 @@ int next(std::FILE* in) {
 
 // Returns the first character after white space, or EOF. A stream that has
 // already met its end or an error is final: a terminal gives no second Ctrl-D.
+// The C libraries built for here keep that themselves (glibc since 2.28, and
+// Windows'), so no test can fail without this check; it is for those whose
+// end of input is not sticky, as glibc's was before.
 int skipSpace(std::FILE* in) {
   if (std::feof(in) != 0 || std::ferror(in) != 0) {
     return EOF;

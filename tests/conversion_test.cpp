@@ -6,22 +6,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
+#include "bits.h"
+
 namespace {
-
-float fromBits(std::uint32_t bits) {
-  float f = 0.0F;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
-std::uint32_t toBits(float f) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
 
 struct Case {
   std::uint32_t input;   // the binary32 nearest the typed text
@@ -41,6 +30,18 @@ const Case kGradToFaren[] = {
     {0x4235CCCD, 0x42E39EB8,
      "45.45"},  // 113.809998: a binary32 tie, to even; wider sums give 113.810005
     {0x80000000, 0x42000000, "-0"},  // 32.000000
+    // 1.61e17 * 1.8 is a binary64 tie, kept at the even product; +32 is a tie
+    // again, and the binary32 rounding too. A fused multiply-add sees the exact
+    // product, above each tie, and gives 0x5C80B343, 289807178905157632.
+    {0x5C0F0011, 0x5C80B342, "161003978736271360"},  // 289807144545419264.000000
+    // 0x7F0E38E3 is the largest input with a finite result, FLT_MAX itself;
+    // the next one overflows. The same holds, mirrored, for negative inputs.
+    {0x7F0E38E3, 0x7F7FFFFF, "1.8904575e38"},
+    {0x7F0E38E4, 0x7F800000, "1.8904577e38"},
+    {0xFF0E38E3, 0xFF7FFFFF, "-1.8904575e38"},
+    {0xFF0E38E4, 0xFF800000, "-1.8904577e38"},
+    {0x7F800000, 0x7F800000, "inf"},  // infinities stay infinite
+    {0xFF800000, 0xFF800000, "-inf"},
 };
 
 // Fahrenheit to degrees Celsius.
@@ -52,6 +53,12 @@ const Case kFarenToGrad[] = {
     {0xC2200000, 0xC2200000, "-40"},   // -40.000000
     {0xBDCCCCCD, 0xC18EAAAA, "-0.1"},  // -17.833332; a binary64 difference gives -17.833334
     {0x42A00000, 0x41D55555, "80"},    // 26.666666; a binary32 quotient gives 26.666668
+    // Never an overflow: FLT_MAX - 32 is FLT_MAX, and /1.8 takes it back to
+    // the largest input gradToFaren keeps finite.
+    {0x7F7FFFFF, 0x7F0E38E3, "3.4028235e38"},
+    {0xFF7FFFFF, 0xFF0E38E3, "-3.4028235e38"},
+    {0x7F800000, 0x7F800000, "inf"},
+    {0xFF800000, 0xFF800000, "-inf"},
 };
 
 TEST(Conversion, GradToFarenTable) {
@@ -66,31 +73,11 @@ TEST(Conversion, FarenToGradTable) {
   }
 }
 
-// 0x7F0E38E3 is the largest input with a finite result, FLT_MAX itself; the
-// next one overflows. The same holds, mirrored, for negative inputs.
-TEST(Conversion, GradToFarenOverflowBoundary) {
-  EXPECT_EQ(toBits(gradToFaren(fromBits(0x7F0E38E3))), 0x7F7FFFFFU);
-  EXPECT_EQ(toBits(gradToFaren(fromBits(0x7F0E38E4))), 0x7F800000U);
-  EXPECT_EQ(toBits(gradToFaren(fromBits(0xFF0E38E3))), 0xFF7FFFFFU);
-  EXPECT_EQ(toBits(gradToFaren(fromBits(0xFF0E38E4))), 0xFF800000U);
-}
-
-TEST(Conversion, InfinityAndNaNPassThrough) {
-  const float inf = std::numeric_limits<float>::infinity();
+// No text the reader accepts gives a NaN, but a NaN stays one.
+TEST(Conversion, NaNPassesThrough) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  EXPECT_EQ(gradToFaren(inf), inf);
-  EXPECT_EQ(gradToFaren(-inf), -inf);
-  EXPECT_EQ(farenToGrad(inf), inf);
-  EXPECT_EQ(farenToGrad(-inf), -inf);
   EXPECT_TRUE(std::isnan(gradToFaren(nan)));
   EXPECT_TRUE(std::isnan(farenToGrad(nan)));
-}
-
-// farenToGrad never overflows: FLT_MAX - 32 is FLT_MAX, and /1.8 takes it back
-// to the largest input gradToFaren keeps finite.
-TEST(Conversion, FarenToGradOfTheLargestValues) {
-  EXPECT_EQ(toBits(farenToGrad(fromBits(0x7F7FFFFF))), 0x7F0E38E3U);
-  EXPECT_EQ(toBits(farenToGrad(fromBits(0xFF7FFFFF))), 0xFF0E38E3U);
 }
 
 }  // namespace

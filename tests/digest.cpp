@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
 
   std::vector<sweep::Tally> tallies(sweep::threads());
   sweep::run("digest", sample.count, sample.stride, [&](unsigned t, std::uint32_t bits) {
-    const float T = sweep::fromBits(bits);
+    const float T = fromBits(bits);
     tallies[t].digest += sweep::digestTerm(bits, gradToFaren(T), farenToGrad(T));
   });
 

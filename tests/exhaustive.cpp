@@ -71,9 +71,7 @@ class Oracle {
   mpfr_t factor_, wide_, narrow_;
 };
 
-bool sameResult(float a, float b) {
-  return (a != a && b != b) || sweep::toBits(a) == sweep::toBits(b);
-}
+bool sameResult(float a, float b) { return (a != a && b != b) || toBits(a) == toBits(b); }
 
 // How many mismatches are printed in full; the count covers them all.
 constexpr int kShownMismatches = 10;
@@ -95,7 +93,7 @@ int main(int argc, char* argv[]) {
 
   sweep::run("exhaustive", sample.count, sample.stride, [&](unsigned t, std::uint32_t bits) {
     static thread_local Oracle oracle;
-    const float T = sweep::fromBits(bits);
+    const float T = fromBits(bits);
     const float faren = gradToFaren(T);
     const float grad = farenToGrad(T);
     const float oracleFaren = oracle.gradToFaren(T);

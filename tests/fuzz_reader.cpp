@@ -17,6 +17,7 @@
 // fmemopen is POSIX, which declares it in <stdio.h> alone.
 #include <stdio.h>  // NOLINT(modernize-deprecated-headers)
 
+#include "bits.h"
 #include "reader.h"
 
 namespace {
@@ -140,12 +141,6 @@ float nearestBinary32(std::string text) {
   return f;
 }
 
-std::uint32_t bitsOf(float f) {
-  std::uint32_t b = 0;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -167,8 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr int kNoSelector = 12345;
   constexpr std::uint32_t kNoTemperature = 0x7FC0DEAD;
   int N = kNoSelector;
-  float T = 0.0F;
-  std::memcpy(&T, &kNoTemperature, sizeof T);
+  float T = fromBits(kNoTemperature);
   allocated = 0;
   counting = true;
   readSelector(in, N);
@@ -188,9 +182,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Expected temperature = temperatureRead(text, skipSpaces(text, selector.end));
   const std::uint32_t expectedT =
-      temperature.stores ? bitsOf(nearestBinary32(temperature.number)) : kNoTemperature;
-  if (bitsOf(T) != expectedT) {
-    std::fprintf(stderr, "temperature 0x%08X, expected 0x%08X for \"%s\"\n", bitsOf(T), expectedT,
+      temperature.stores ? toBits(nearestBinary32(temperature.number)) : kNoTemperature;
+  if (toBits(T) != expectedT) {
+    std::fprintf(stderr, "temperature 0x%08X, expected 0x%08X for \"%s\"\n", toBits(T), expectedT,
                  temperature.number.c_str());
     std::abort();
   }

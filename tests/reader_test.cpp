@@ -7,9 +7,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
+
+#include "bits.h"
 
 namespace {
 
@@ -45,12 +46,6 @@ std::string leftAfter(const std::string& text, Read read) {
     rest += static_cast<char>(c);
   }
   return rest;
-}
-
-std::uint32_t toBits(float f) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
 }
 
 constexpr int kUnset = -1;                        // the selector's default
@@ -169,6 +164,10 @@ const TemperatureCase kTemperatureCases[] = {
     // Leading zeros are not digits, on either side of the point.
     {kZeros + "37", 0x42140000, ""},
     {"0." + kZeros + "1e301", 0x3F800000, ""},
+    // The exponent's digits and the digits of the number add up, however
+    // many there are of each.
+    {"0." + std::string(2000, '0') + "1e2001", 0x3F800000, ""},
+    {"1" + std::string(2000, '0') + "e-2000", 0x3F800000, ""},
     {"1" + kZeros + "e-300", 0x3F800000, ""},
     // Nothing stored: a lone sign or point is consumed, other text is not.
     {"", kUnsetBits, ""},
@@ -184,8 +183,7 @@ const TemperatureCase kTemperatureCases[] = {
 
 TEST(Reader, Temperature) {
   for (const TemperatureCase& c : kTemperatureCases) {
-    float T = 0.0F;
-    std::memcpy(&T, &kUnsetBits, sizeof T);
+    float T = fromBits(kUnsetBits);
     const std::string left = leftAfter(c.text, [&](std::FILE* f) { readTemperature(f, T); });
     EXPECT_EQ(toBits(T), c.stored) << '"' << c.text.substr(0, 40) << '"';
     EXPECT_EQ(left, c.left) << '"' << c.text.substr(0, 40) << '"';
@@ -206,7 +204,9 @@ TEST(Reader, BothValuesOnOneLine) {
 }
 
 // Once a read has met the end of input, later reads end at once, even when
-// more text has arrived since, as after Ctrl-D on a terminal.
+// more text has arrived since, as after Ctrl-D on a terminal. The C libraries
+// of every target here (glibc since 2.28, and Windows') keep the end of input
+// themselves, so this checks the behaviour, not the reader's own check.
 TEST(Reader, EndOfInputIsFinal) {
   const File writer(std::fopen(kInputName, "wb"));
   ASSERT_TRUE(writer);
@@ -230,13 +230,15 @@ TEST(Reader, EndOfInputIsFinal) {
   EXPECT_STREQ(text, "5 37");
 }
 
-// A long number is read in bounded memory and still rounded from all digits.
+// A long number is read in bounded memory and still rounded from all its
+// digits: its millionth digit breaks a tie that the digits before it make.
 TEST(Reader, MillionDigitNumber) {
-  const std::string digits(1000000, '3');
+  std::string number = kTieAfterOne;
+  number.resize(1000001, '0');  // the point and a million digits
+  number.back() = '1';
   float T = 0.0F;
-  const std::string left =
-      leftAfter("0." + digits + "4e1 x", [&](std::FILE* f) { readTemperature(f, T); });
-  EXPECT_EQ(toBits(T), 0x40555555U);  // 10/3 rounded to binary32
+  const std::string left = leftAfter(number + " x", [&](std::FILE* f) { readTemperature(f, T); });
+  EXPECT_EQ(toBits(T), 0x3F800001U);  // above the tie; without the last digit, 1
   EXPECT_EQ(left, " x");
 }
 

@@ -18,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 # an emulator's start-up is slow, hence the generous limit.
 expect_line() {
   local line
-  IFS= read -r -t 60 line <&"${prog[0]}" || { echo "no line where \"$1\" was expected"; exit 1; }
+  IFS= read -r -t 60 line <&"$from" || { echo "no line where \"$1\" was expected"; exit 1; }
   [[ $line == "$1$cr" ]] || { echo "read \"$line\", expected \"$1\""; exit 1; }
 }
 
@@ -36,19 +36,23 @@ expect_write_failure() {
 case $check in
   prompts)
     # Each answer is written only after its prompt has been read, so a
-    # prompt held back in a buffer would stall the run.
+    # prompt held back in a buffer would stall the run. The pipes are kept
+    # on descriptors of the script's own: bash closes a coprocess's, and
+    # unsets its name, as soon as it has reaped it.
+    source "$(dirname "$0")/transcript.sh"
     coproc prog { "$@"; }
-    expect_line " shemoitanet 1 tu temratura aris gradusebshi "
-    expect_line " da 0 Temperatura aris farenheitebshi "
-    printf '1\n' >&"${prog[1]}"
+    exec {from}<&"${prog[0]}" {to}>&"${prog[1]}"
+    expect_line "$scale_prompt_1"
+    expect_line "$scale_prompt_2"
+    printf '1\n' >&"$to"
     expect_line "N= 1"
-    expect_line " shemoitanet Temperatura "
-    printf '37\n' >&"${prog[1]}"
+    expect_line "$temperature_prompt"
+    printf '37\n' >&"$to"
     expect_line "T= 37.000000"
-    expect_line " N=1 temperatura shemotanil iqna gradusebshi "
-    expect_line " gadamyavs farenheitebshi "
-    IFS= read -r -t 60 last <&"${prog[0]}" || true
-    [[ $last == " Temperatura farenheitebshi = 98.599998" ]] || { echo "last line \"$last\""; exit 1; }
+    expect_line "$celsius_road_1"
+    expect_line "$celsius_road_2"
+    IFS= read -r -t 60 last <&"$from" || true
+    [[ $last == "${celsius_result}98.599998" ]] || { echo "last line \"$last\""; exit 1; }
     ;;
   full)
     status=0

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -21,19 +20,9 @@
 #include <unistd.h>
 #endif
 
+#include "bits.h"
+
 namespace sweep {
-
-inline float fromBits(std::uint32_t bits) {
-  float f = 0.0F;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
-inline std::uint32_t toBits(float f) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
 
 // One term of the order-free digest of the two results for one input. Every
 // NaN counts as one: no text the reader accepts gives a NaN, and targets (and

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,19 +28,28 @@ constexpr milliseconds kPatience{10000};
 // How long the screen must stay unchanged to show that nothing more is coming.
 constexpr milliseconds kQuiet{300};
 
+// The program's fixed lines, from the assignments in transcript.sh, which
+// the test scripts use too.
+std::string fixedLine(const std::string& name) {
+  std::ifstream in(TEMPERATURA_TRANSCRIPT);
+  const std::string start = name + "=\"";
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(start, 0) == 0 && line.size() > start.size() && line.back() == '"') {
+      return line.substr(start.size(), line.size() - start.size() - 1);
+    }
+  }
+  throw std::runtime_error("no " + name + " in " TEMPERATURA_TRANSCRIPT);
+}
+
 // The terminal's output turns each newline the program writes into CRLF.
 const std::string kFirstPrompt =
-    " shemoitanet 1 tu temratura aris gradusebshi \r\n"
-    " da 0 Temperatura aris farenheitebshi \r\n";
-const std::string kSecondPrompt = " shemoitanet Temperatura \r\n";
-const std::string kCelsiusRoad =
-    " N=1 temperatura shemotanil iqna gradusebshi \r\n"
-    " gadamyavs farenheitebshi \r\n"
-    " Temperatura farenheitebshi = ";
-const std::string kFahrenheitRoad =
-    " N=0 temperatura shemotanil iqna farenheitebshi \r\n"
-    " gadamyavs gradusebshi \r\n"
-    " Temperatura gradusebshi = ";
+    fixedLine("scale_prompt_1") + "\r\n" + fixedLine("scale_prompt_2") + "\r\n";
+const std::string kSecondPrompt = fixedLine("temperature_prompt") + "\r\n";
+const std::string kCelsiusRoad = fixedLine("celsius_road_1") + "\r\n" +
+                                 fixedLine("celsius_road_2") + "\r\n" + fixedLine("celsius_result");
+const std::string kFahrenheitRoad = fixedLine("fahrenheit_road_1") + "\r\n" +
+                                    fixedLine("fahrenheit_road_2") + "\r\n" +
+                                    fixedLine("fahrenheit_result");
 
 class Terminal {
  public:
