@@ -7,10 +7,16 @@
 # down. Prints CPU and wall seconds per GiB and peak memory for each, and the
 # program's CPU speed-up over scanf.
 # Usage: bench/large.sh [PROGRAM]     (default: build/release/src/temperatura)
-# Needs gcc and GNU time (Debian package time).
+# Installs gcc and GNU time (Debian packages) when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=$(realpath "${1:-build/release/src/temperatura}")
+program=${1:-build/release/src/temperatura}
+[[ -x $program ]] || {
+  echo "no program at $program: build it first (cmake --build --preset release)" >&2
+  exit 1
+}
+program=$(realpath "$program")
+bash tests/install-missing.sh gcc time
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

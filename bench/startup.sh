@@ -7,10 +7,16 @@
 # (hyperfine, also against GNU units).
 # Prints a table and the ratios; exits 1 when a ratio exceeds the goal of 1.3.
 # Usage: bench/startup.sh [PROGRAM]     (default: build/release/src/temperatura)
-# Needs valgrind, time, hyperfine and units (Debian packages of those names).
+# Installs valgrind, time, hyperfine and units (Debian packages) when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=$(realpath "${1:-build/release/src/temperatura}")
+program=${1:-build/release/src/temperatura}
+[[ -x $program ]] || {
+  echo "no program at $program: build it first (cmake --build --preset release)" >&2
+  exit 1
+}
+program=$(realpath "$program")
+bash tests/install-missing.sh gcc valgrind time hyperfine units
 goal=1.3
 
 work=$(mktemp -d)

@@ -1,10 +1,12 @@
 # Cross build for a Debian Linux architecture with Debian's cross compiler;
 # tests run under qemu-user, which finds the target's C library in its sysroot.
-# A preset names the target in three cache variables:
-#   TEMPERATURA_TRIPLET    the GNU triplet, which names the compiler and the sysroot
-#   TEMPERATURA_PROCESSOR  the processor, as CMAKE_SYSTEM_PROCESSOR
-#   TEMPERATURA_EMULATOR   the qemu-user program that runs the target's code
-set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TEMPERATURA_TRIPLET TEMPERATURA_PROCESSOR TEMPERATURA_EMULATOR)
+# A preset names the target in four cache variables:
+#   TEMPERATURA_TRIPLET      the GNU triplet, which names the compiler and the sysroot
+#   TEMPERATURA_PROCESSOR    the processor, as CMAKE_SYSTEM_PROCESSOR
+#   TEMPERATURA_EMULATOR     the qemu-user program that runs the target's code
+#   TEMPERATURA_DEBIAN_ARCH  Debian's name for the architecture, for the packages
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TEMPERATURA_TRIPLET TEMPERATURA_PROCESSOR TEMPERATURA_EMULATOR
+                                         TEMPERATURA_DEBIAN_ARCH)
 foreach(name IN LISTS CMAKE_TRY_COMPILE_PLATFORM_VARIABLES)
   if(NOT ${name})
     message(FATAL_ERROR "${name} is not set: use one of the linux-* presets")

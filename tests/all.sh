@@ -7,20 +7,12 @@ cd "$(dirname "$0")/.."
 
 presets=("$@")
 
-# Every package here has the same name in each Debian release the README names.
-packages=(cmake ninja-build g++ clang clang-format clang-tidy libgtest-dev libgmock-dev
-  libmpfr-dev libclang-rt-dev file valgrind strace time perl mandoc groff-base lintian zip)
-# A Linux port needs Debian's cross compiler, named after the triplet its
-# preset names, and qemu; Windows needs mingw-w64 and Wine. With no preset
-# named, every one runs.
-while read -r preset needs; do
-  if ((${#presets[@]} == 0)) || [[ " ${presets[*]} " == *" $preset "* ]]; then
-    read -ra more <<<"$needs"
-    packages+=("${more[@]}")
-  fi
-done < <(awk -F'"' '/"name":/ { name = $4 }
-  /"toolchainFile".*mingw/ { print name, "g++-mingw-w64-x86-64 wine wine64" }
-  /"TEMPERATURA_TRIPLET"/ { print name, "g++-" $4, "qemu-user" }' CMakePresets.json)
+# What the suites need beside the presets' own compilers: lint (which also
+# configures the fuzz preset), the oracle, the tools the tests drive, and
+# mingw-w64 and git for the release's reproducibility test.
+packages=(clang clang-format clang-tidy libclang-rt-dev libgtest-dev libgmock-dev libmpfr-dev
+  file valgrind strace time perl mandoc groff-base lintian zip faketime git g++-mingw-w64-x86-64)
+mapfile -t -O "${#packages[@]}" packages < <(bash tests/packages.sh "${presets[@]}")
 bash tests/install-missing.sh "${packages[@]}"
 
 echo "== format and lint"

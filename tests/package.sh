@@ -2,22 +2,30 @@
 # Checks what users install: the install tree, the man page, the release's
 # tar.gz, Debian package and Windows zip (each unpacked as a user would and
 # run through the dialogue table, the package also past lintian), that two
-# builds from different paths package to the same bytes, and the link mode
-# of the release binaries.
+# releases from two clones are the same bytes, that the source archive
+# passes its suite, and the link mode of the release binaries.
 # Usage: package.sh CHECK BUILD_DIR [EMULATOR...]
-#   CHECK is install, manpage, tarball, deb, zip, reproducible, linkmode-linux
-#   or linkmode-windows; linkmode-linux takes the link mode, static-pie or
-#   static, for EMULATOR.
+#   CHECK is install, manpage, tarball, deb, zip, reproducible, source,
+#   linkmode-linux or linkmode-windows; linkmode-linux takes the link mode,
+#   static-pie or static, for EMULATOR.
 set -euo pipefail
 check=$1 build=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
-source=$(dirname "$here")
+source=$(cd "$here/.." && pwd -P)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "$*"; exit 1; }
+
+# A check of what the release makes from a commit is skipped (status 77)
+# outside git, as in the source archive itself, whose own suite it would be.
+from_git() {
+  [[ $(git -C "$source" rev-parse --show-toplevel 2>/dev/null) == "$source" ]] && return
+  echo "not a git checkout: the release is made from a commit"
+  exit 77
+}
 
 # Makes the release's package of the given kind from $build and prints its path.
 make_package() {
@@ -38,17 +46,26 @@ case $check in
     mandoc -T lint -W warning "$page"
     warnings=$(groff -mandoc -ww -z "$page" 2>&1)
     [[ -z $warnings ]] || fail "groff: $warnings"
+    # It names the program's one version, and no system of its own ("BSD",
+    # where groff has nothing better).
+    version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+    grep -qx ".Os temperatura $version" "$page" || fail "the page's .Os is not temperatura $version"
+    ! groff -mandoc -Tutf8 "$page" 2>&1 | grep -q BSD || fail "the rendered page says BSD"
     dated=$(date -u -d "$(sed -n 's/^\.Dd //p' "$page")" +%F)
-    # The page's date is that of its last change, where history is at hand;
-    # elsewhere, as in the source archive, it is no later than the newest release.
-    if changed=$(git -C "$source" log -1 --format=%cd --date=format:'%B %-d, %Y' -- src/temperatura.1 2>/dev/null) &&
-      [[ -n $changed ]]; then
+    # The page's date is that of its last change, where its history is at
+    # hand; elsewhere, as in the source archive or a shallow clone, whose one
+    # commit may be newer than that change, no later than the newest release.
+    changed=
+    if [[ $(git -C "$source" rev-parse --is-shallow-repository 2>/dev/null) == false ]]; then
+      changed=$(git -C "$source" log -1 --format=%cd --date=format:'%B %-d, %Y' -- src/temperatura.1)
+    fi
+    if [[ -n $changed ]]; then
       if [[ -z $(git -C "$source" status --porcelain -- src/temperatura.1) ]]; then
         grep -qx ".Dd $changed" "$page" || fail "the page is dated $dated, last changed $changed"
       fi
     else
       released=$(sed -n 's/^## [0-9.]* - //p' "$source/CHANGELOG.md" | head -n 1)
-      echo "no history of the page here: its date $dated against the newest release, $released"
+      echo "no full history of the page here: its date $dated against the newest release, $released"
       [[ ! $dated > $released ]] || fail "the page is dated $dated, after the newest release of $released"
     fi
     ;;
@@ -81,24 +98,46 @@ case $check in
     for f in temperatura.exe README.txt LICENSE.txt; do
       [[ -f $folder/$f ]] || fail "the zip lacks $f"
     done
+    for f in README.txt LICENSE.txt; do
+      [[ $(grep -c $'\r$' "$folder/$f") == $(wc -l <"$folder/$f") ]] || fail "$f has lines not ended in CRLF"
+    done
     bash "$here/dialogue.sh" "$here/dialogue.tsv" all crlf "$@" "$folder/temperatura.exe"
     ;;
   reproducible)
-    # Two copies of the sources at paths of different lengths, built one
-    # after the other and under different umasks, must package to the same bytes.
-    preset=$(basename "$build")  # each preset builds in build/<name>
+    # Two clones of the last commit, at paths of different lengths, each made
+    # into a release of the x86-64 and Windows targets under another umask,
+    # time zone and clock, must give the same bytes: the source, the tar.gz,
+    # the Debian package, the zip and SHA256SUMS alike. faketime moves the
+    # clock only: by default it would move the times that files report too.
+    from_git
     for copy in a bb; do
-      mkdir -p "$work/$copy/src"
-      tar -C "$source" --exclude=./build --exclude=./dist --exclude=./.git -cf - . | tar -C "$work/$copy/src" -xf -
-      (umask "$([[ $copy == a ]] && echo 022 || echo 077)" && cd "$work/$copy/src" &&
-        cmake --preset "$preset" -DBUILD_TESTING=OFF >/dev/null && cmake --build --preset "$preset" >/dev/null &&
-        bash packaging/package.sh tarball "build/$preset" "$work/$copy/out" >/dev/null &&
-        bash packaging/package.sh deb "build/$preset" "$work/$copy/out" >/dev/null)
+      git clone -q "$source" "$work/$copy"
     done
-    for f in "$work"/a/out/*; do
-      cmp "$f" "$work/bb/out/$(basename "$f")" || fail "$(basename "$f") differs between the two builds"
-      echo "$(basename "$f"): the same bytes from both builds"
+    (umask 022 && TZ=UTC0 bash "$work/a/packaging/release.sh" "$work/a/dist" release windows-x64) >/dev/null
+    (umask 077 && TZ=XYZ-14 NO_FAKE_STAT=1 faketime -f +400d \
+      bash "$work/bb/packaging/release.sh" "$work/bb/dist" release windows-x64) >/dev/null
+    [[ $(cd "$work/a/dist" && ls) == "$(cd "$work/bb/dist" && ls)" ]] || fail "the releases hold other files"
+    version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+    for kind in "-$version.tar.gz" -amd64-linux.tar.gz _amd64.deb -win64.zip SHA256SUMS; do
+      for f in "$work"/a/dist/*$kind; do
+        [[ -f $f ]] || fail "the release has no file ending in $kind"
+        cmp "$f" "$work/bb/dist/$(basename "$f")" || fail "$(basename "$f") differs between the two releases"
+        echo "$(basename "$f"): the same bytes from both releases"
+      done
     done
+    ;;
+  source)
+    # The release's source archive builds and passes its own suite outside git.
+    from_git
+    git clone -q "$source" "$work/clone"
+    bash "$work/clone/packaging/release.sh" "$work/dist" release >/dev/null
+    version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+    tar -xzf "$work/dist/temperatura-$version.tar.gz" -C "$work"
+    cd "$work/temperatura-$version"
+    [[ ! -e .git ]] || fail "the source archive holds .git"
+    cmake --preset release -DBUILD_TESTING=ON >/dev/null
+    cmake --build --preset release >/dev/null
+    ctest --preset release -j "$(nproc)"
     ;;
   linkmode-linux)
     # One file needing no loader or library, stripped, its relocations made

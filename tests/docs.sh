@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Checks what the README and the man page show against the program and the
+# build: their example dialogues, run and compared byte for byte, and every
+# preset and test label the README names.
+# Usage: docs.sh SOURCE_DIR BUILD_DIR PROGRAM
+set -euo pipefail
+source=$1 build=$2 program=$3
+readme=$source/README.md page=$source/src/temperatura.1
+failed=0
+fail() { echo "$*"; failed=1; }
+
+# The README's first block is a run at a terminal: the answers 1 and 37 are
+# typed lines of their own, and the result line ends without a newline.
+expected=$(awk '/^```/ { if (++fences == 2) exit; next } fences == 1' "$readme" |
+  grep -vx -e '\$ temperatura' -e 1 -e 37)
+actual=$(printf '1\n37\n' | "$program"; echo x)
+[[ ${actual%x} == "$expected" ]] || fail "the README's dialogue is not the program's"
+
+# The man page's run is the same one, set without trailing blanks.
+expected=$(sed -n '/^An interactive run/,/^\.Ed/p' "$page" | sed '1,2d;$d' | grep -vx -e '\$ temperatura' -e 1 -e 37)
+actual=$(printf '1\n37\n' | "$program" | sed 's/ *$//')
+[[ $actual == "$expected" ]] || fail "the man page's dialogue is not the program's"
+actual=$(printf '0 98.6' | "$program")
+[[ $actual == *$'\nT= 98.599998\n'* && $actual == *" Temperatura gradusebshi = 37.000000" ]] ||
+  fail "the man page's piped run is not the program's"
+
+presets=$(cd "$source" && cmake --list-presets=configure | sed -n 's/^ *"\([^"]*\)".*/\1/p')
+for preset in $(grep -oE -e '--preset [a-z0-9-]+' -e 'build/[a-z0-9-]+' -e '^\| `[a-z0-9-]+`' "$readme" |
+  sed -E 's/.*[ /`]([a-z0-9-]+)`?$/\1/' | grep -vx debian | sort -u); do
+  grep -qx "$preset" <<<"$presets" || fail "the README names a preset $preset that does not exist"
+done
+labels=$(ctest --test-dir "$build" --print-labels | sed -n 's/^  //p')
+for label in $(grep -oE -e '-L [a-z-]+' -e 'label `[a-z-]+`' "$readme" | sed -E 's/.*[ `]([a-z-]+)`?$/\1/' | sort -u); do
+  grep -qx "$label" <<<"$labels" || fail "the README names a test label $label that does not exist"
+done
+exit $failed
