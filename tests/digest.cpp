@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bits.h"
 #include "conversion.h"
 #include "sweep.h"
 

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "bits.h"
 #include "conversion.h"
 #include "sweep.h"
 
