@@ -1,14 +1,16 @@
 // A scanner for the decimal grammar of the converter's two prompts. It
 // collects a bounded number of significant digits and leaves the decimal to
-// binary rounding to the C library's strtof, which rounds correctly.
+// binary rounding to the C++ library's from_chars, which rounds correctly on
+// every target. No C library's strtof decides it: mingw-w64's rounds some
+// subnormal halfway points to FLT_MIN.
 #include "reader.h"
 
 #include <charconv>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
+#include <system_error>
 
 // getc_unlocked is POSIX, which declares it in <stdio.h> alone.
 #include <stdio.h>  // NOLINT(modernize-deprecated-headers)
@@ -30,7 +32,7 @@ constexpr long long kExponentLimit = 100'000'000'000'000'000;
 
 // A number in [10^(m-1), 10^m) exceeds FLT_MAX from m = 40 on, and up to
 // m = -46 it lies under half the smallest subnormal (2^-150, about 7e-46);
-// deciding those here keeps the exponent handed to strtof short.
+// deciding those here keeps the exponent handed to from_chars short.
 constexpr long long kOverflowMagnitude = 40;
 constexpr long long kUnderflowMagnitude = -46;
 
@@ -98,17 +100,21 @@ float toFloat(Decimal& d) {
   if (magnitude <= kUnderflowMagnitude) {
     return 0.0F;
   }
-  // The text is digits and an exponent with no decimal point, so no locale
-  // can read it differently; strtof gives an infinity or a subnormal itself.
-  char text[kKeptDigits + 1 + 8];  // the digits, 'e', an exponent such as -246, NUL
+  // The text is digits and an exponent. from_chars rounds a subnormal
+  // itself, and leaves the value alone when the result is beyond the range:
+  // an infinity above it, a zero below.
+  char text[kKeptDigits + 1 + 8];  // the digits, 'e', an exponent such as -246
   char* end = text;
   for (std::size_t i = 0; i < d.count; ++i) {
     *end++ = d.digits[i];
   }
   *end++ = 'e';
-  end = std::to_chars(end, text + sizeof text - 1, d.exponent).ptr;
-  *end = '\0';
-  return std::strtof(text, nullptr);
+  end = std::to_chars(end, text + sizeof text, d.exponent).ptr;
+  float value = 0.0F;
+  if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
+    return magnitude > 0 ? std::numeric_limits<float>::infinity() : 0.0F;
+  }
+  return value;
 }
 
 // Reads digits with at most one point into d, from the look-ahead c on, and

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,45 @@ struct alignas(64) Tally {
   std::uint64_t digest = 0;
   std::uint64_t mismatches = 0;
 };
+
+// The failures one thread met: how many, and the smallest failing input
+// with what was expected of it and what came.
+struct Failures {
+  std::uint64_t count = 0;
+  std::uint32_t first = UINT32_MAX;
+  std::string expected;
+  std::string actual;
+
+  void add(std::uint32_t bits, const std::string& wanted, const std::string& got) {
+    ++count;
+    if (bits <= first) {
+      first = bits;
+      expected = wanted;
+      actual = got;
+    }
+  }
+  void merge(const Failures& other) {
+    count += other.count;
+    if (other.count != 0 && other.first <= first) {
+      first = other.first;
+      expected = other.expected;
+      actual = other.actual;
+    }
+  }
+};
+
+// Prints the verdict of a check of `count` things (values, texts); returns
+// the exit status.
+inline int verdict(const char* what, std::uint64_t count, const char* things, const Failures& f) {
+  std::printf("%s: %llu %s, %llu mismatches\n", what, static_cast<unsigned long long>(count),
+              things, static_cast<unsigned long long>(f.count));
+  if (f.count == 0) {
+    return 0;
+  }
+  std::printf("first mismatch at input 0x%08X: expected %s, got %s\n", f.first, f.expected.c_str(),
+              f.actual.c_str());
+  return 1;
+}
 
 // Inputs are handed out in chunks of this many consecutive steps: small
 // enough to balance the cores, large enough that handing out costs nothing.

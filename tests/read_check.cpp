@@ -1,0 +1,244 @@
+// Checks the reader: for each binary32 value v from 0 to FLT_MAX (or every
+// STRIDE-th), with its upper neighbour v+ (infinity after FLT_MAX), the texts
+// at and around their halfway point, each also with a leading minus:
+//   v's shortest round-trip text and its 9-significant-digit text     -> v
+//   the exact halfway point, every digit written out                  -> the even one
+//   the largest binary64 below it and the smallest above, in full     -> v, v+
+//   the halfway point minus and plus far less than a binary64 can tell -> v, v+
+// A reader that rounds through binary64 first ties the last two the wrong
+// way for half the values. Every expected value follows from how the text is
+// made. The texts go through a file of the check's own, as standard input
+// goes to the program.
+// Usage: read_check [STRIDE] [--control=17-digits|--control=through-binary64]
+//   A control reads with a faulty reader instead, to show that the check
+//   fails and names the first input it fails on.
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bits.h"
+#include "exact.h"
+#include "reader.h"
+#include "sweep.h"
+
+namespace {
+
+// Digits added past a halfway point's last one to move it by far less than
+// half a binary64 ulp (16 or 17 digits) and less than the reader's kept 200.
+constexpr int kTinyDigits = 40;
+// Texts that go to the file at a time: 16 for each of 2048 values.
+constexpr std::size_t kBatch = 2048 * 16;
+
+enum class Control { none, seventeenDigits, throughBinary64 };
+
+// A faulty reader for the controls: the next white-space-separated text.
+float controlRead(std::FILE* in, Control control) {
+  char text[512];
+  if (std::fscanf(in, "%511s", text) != 1) {
+    return 0.0F;
+  }
+  if (control == Control::throughBinary64) {
+    return static_cast<float>(std::strtod(text, nullptr));
+  }
+  // Keeps the sign, the first 17 significant digits and the exponent.
+  std::string digits;
+  int scale = 0;  // the power of ten that the kept digits are multiplied by
+  bool point = false;
+  const char* p = text;
+  const bool negative = *p == '-';
+  for (p += negative ? 1 : 0; *p != '\0' && *p != 'e'; ++p) {
+    if (*p == '.') {
+      point = true;
+      continue;
+    }
+    scale -= point ? 1 : 0;
+    if (digits.empty() && *p == '0') {
+      continue;
+    }
+    if (digits.size() < 17) {
+      digits += *p;
+    } else {
+      ++scale;
+    }
+  }
+  scale += *p == 'e' ? static_cast<int>(std::strtol(p + 1, nullptr, 10)) : 0;
+  const std::string kept =
+      (negative ? "-" : "") + (digits.empty() ? "0" : digits) + 'e' + std::to_string(scale);
+  return std::strtof(kept.c_str(), nullptr);
+}
+
+// One text and the bit pattern it must read as.
+struct Case {
+  std::uint32_t input;  // v, which the report names
+  std::uint32_t expected;
+};
+
+// One thread's texts not yet read, and where they are written.
+class Batch {
+ public:
+  explicit Batch(unsigned thread) : name_("read_check_" + std::to_string(thread) + ".txt") {}
+  ~Batch() { std::remove(name_.c_str()); }
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+  void add(std::uint32_t input, const std::string& text, std::uint32_t expected) {
+    for (const char* sign : {"", "-"}) {
+      texts_ += sign;
+      texts_ += text;
+      texts_ += '\n';
+      cases_.push_back({input, expected | (*sign == '-' ? 0x80000000U : 0U)});
+    }
+  }
+  bool full() const { return cases_.size() >= kBatch; }
+
+  // Reads every text as the program reads its temperature, and records the
+  // failures.
+  void check(Control control, sweep::Failures& failures, std::uint64_t& checked) {
+    std::FILE* out = std::fopen(name_.c_str(), "wb");
+    if (out == nullptr || std::fwrite(texts_.data(), 1, texts_.size(), out) != texts_.size() ||
+        std::fclose(out) != 0) {
+      std::fprintf(stderr, "read_check: cannot write %s\n", name_.c_str());
+      std::exit(2);
+    }
+    std::FILE* in = std::fopen(name_.c_str(), "rb");
+    if (in == nullptr) {
+      std::fprintf(stderr, "read_check: cannot read %s\n", name_.c_str());
+      std::exit(2);
+    }
+    std::size_t start = 0;
+    for (const Case& c : cases_) {
+      const std::size_t end = texts_.find('\n', start);
+      float T = fromBits(0x7FC00123);  // a NaN that no text gives
+      if (control == Control::none) {
+        readTemperature(in, T);
+      } else {
+        T = controlRead(in, control);
+      }
+      if (toBits(T) != c.expected) {
+        char wanted[16];
+        char got[16];
+        std::snprintf(wanted, sizeof wanted, "0x%08X", c.expected);
+        std::snprintf(got, sizeof got, "0x%08X", toBits(T));
+        failures.add(c.input, std::string(wanted) + " for " + texts_.substr(start, end - start),
+                     got);
+      }
+      start = end + 1;
+    }
+    std::fclose(in);
+    checked += cases_.size();
+    texts_.clear();
+    cases_.clear();
+  }
+
+ private:
+  std::string name_;
+  std::string texts_;
+  std::vector<Case> cases_;
+};
+
+// The decimal d moved by one unit in its last place and kTinyDigits more
+// places down: up with a final 1, or down with the last digit decremented
+// and 9s after it.
+std::string nudged(const exact::Decimal& d, bool up) {
+  std::string digits = d.digits;
+  if (up) {
+    digits += std::string(kTinyDigits - 1, '0') + '1';
+  } else {
+    std::size_t i = digits.size();
+    while (digits[--i] == '0') {
+      digits[i] = '9';
+    }
+    --digits[i];
+    digits += std::string(kTinyDigits, '9');
+  }
+  return exact::text({digits, d.exponent - kTinyDigits});
+}
+
+// Every text of v = m × 2^k (bit pattern `bits`) and its upper neighbour.
+void addTexts(Batch& batch, std::uint32_t bits) {
+  const std::uint32_t up = bits + 1;
+  const float v = fromBits(bits);
+  char text[64];
+  batch.add(bits, std::string(text, std::to_chars(text, text + sizeof text, v).ptr), bits);
+  batch.add(
+      bits,
+      std::string(text,
+                  std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, 8).ptr),
+      bits);
+
+  // The halfway point is (2m + 1) × 2^(k-1), across a binade's end too.
+  const std::uint32_t exponent = bits >> 23;
+  const std::uint32_t fraction = bits & 0x7FFFFF;
+  const std::uint64_t m = exponent == 0 ? fraction : fraction | 0x800000;
+  const int k = exponent == 0 ? -149 : static_cast<int>(exponent) - 150;
+  const std::uint64_t halfM = 2 * m + 1;
+  const int halfK = k - 1;
+  const exact::Decimal half = exact::ofBinary(halfM, halfK);
+  batch.add(bits, exact::text(half), (bits & 1) == 0 ? bits : up);
+  batch.add(bits, nudged(half, false), bits);
+  batch.add(bits, nudged(half, true), up);
+
+  // The halfway point as a binary64 with 53 significant bits, and the
+  // binary64 values on either side of it.
+  int width = 0;
+  while ((halfM >> width) != 0) {
+    ++width;
+  }
+  const std::uint64_t m53 = halfM << (53 - width);
+  const int k53 = halfK - (53 - width);
+  const bool power = m53 == std::uint64_t{1} << 52;
+  batch.add(
+      bits,
+      exact::text(power ? exact::ofBinary(2 * m53 - 1, k53 - 1) : exact::ofBinary(m53 - 1, k53)),
+      bits);
+  batch.add(bits, exact::text(exact::ofBinary(m53 + 1, k53)), up);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const char* strideText = nullptr;
+  Control control = Control::none;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--control=17-digits") == 0) {
+      control = Control::seventeenDigits;
+    } else if (std::strcmp(argv[i], "--control=through-binary64") == 0) {
+      control = Control::throughBinary64;
+    } else {
+      strideText = argv[i];
+    }
+  }
+  const sweep::Sample sample = sweep::sample(strideText);
+  constexpr std::uint32_t kLargest = 0x7F7FFFFF;  // FLT_MAX; its upper neighbour is infinity
+
+  const unsigned threads = sweep::threads();
+  std::vector<sweep::Failures> failures(threads);
+  std::vector<std::uint64_t> checked(threads);
+  std::vector<std::unique_ptr<Batch>> batches;
+  for (unsigned t = 0; t < threads; ++t) {
+    batches.push_back(std::make_unique<Batch>(t));
+  }
+  sweep::run("read", sample.count, sample.stride, [&](unsigned t, std::uint32_t bits) {
+    if (bits > kLargest) {
+      return;
+    }
+    addTexts(*batches[t], bits);
+    if (batches[t]->full()) {
+      batches[t]->check(control, failures[t], checked[t]);
+    }
+  });
+
+  sweep::Failures all;
+  std::uint64_t count = 0;
+  for (unsigned t = 0; t < threads; ++t) {
+    batches[t]->check(control, failures[t], checked[t]);
+    all.merge(failures[t]);
+    count += checked[t];
+  }
+  return sweep::verdict("read", count, "texts", all);
+}
