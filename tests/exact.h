@@ -1,28 +1,47 @@
 // Exact decimal texts of binary floating-point values, in integer arithmetic
 // only, so that the printer and reader checks need no oracle and run on every
 // target: the six-decimal text "%f" must give, and every digit of a value.
+// Nothing here allocates: the checks run on every core, and a heap shared by
+// the threads (Windows') would make them wait for each other.
 #ifndef TEMPERATURA_EXACT_H
 #define TEMPERATURA_EXACT_H
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace exact {
 
+// The most digits a value needs: a double just below a binary32 halfway
+// point near 2^-150 has m < 2^53 and k = -203, about 160 digits.
+constexpr std::size_t kMaxDigits = 216;
+
 // A decimal value: digits × 10^exponent, with no leading zero digit.
 struct Decimal {
-  std::string digits;
+  char digits[kMaxDigits];
+  std::size_t count;
   int exponent;
 };
 
-// m × 2^k exactly. The largest value needed, a double just below a binary32
-// halfway point near 2^-150, has m < 2^53 and k = -203: about 160 digits.
+// Writes the decimal digits of n, most significant first, and returns the end.
+inline char* writeDigits(char* out, std::uint64_t n) {
+  char reversed[20];
+  std::size_t count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count != 0) {
+    *out++ = reversed[--count];
+  }
+  return out;
+}
+
+// m × 2^k exactly.
 inline Decimal ofBinary(std::uint64_t m, int k) {
   // Little-endian limbs of nine decimal digits each, so that the digits come
   // out with no division of a large number.
   constexpr std::uint32_t kBase = 1000000000;
-  constexpr std::size_t kMaxLimbs = 24;  // 216 digits
+  constexpr std::size_t kMaxLimbs = kMaxDigits / 9;
   constexpr std::uint32_t kFivePow13 = 1220703125;
   constexpr int kTwoStep = 29;  // 2^29 × kBase still fits in 64 bits
   std::uint32_t limbs[kMaxLimbs] = {};
@@ -42,7 +61,7 @@ inline Decimal ofBinary(std::uint64_t m, int k) {
       limbs[n++] = static_cast<std::uint32_t>(carry % kBase);
     }
   };
-  Decimal d{"", 0};
+  Decimal d{};
   if (k >= 0) {
     for (; k >= kTwoStep; k -= kTwoStep) {
       multiply(std::uint32_t{1} << kTwoStep);
@@ -61,28 +80,28 @@ inline Decimal ofBinary(std::uint64_t m, int k) {
     }
     multiply(fives);
   }
-  d.digits = std::to_string(limbs[n - 1]);
+  char* out = writeDigits(d.digits, limbs[n - 1]);
   for (std::size_t i = n - 1; i-- > 0;) {
-    char group[9];
     for (std::uint32_t v = limbs[i], j = 9; j-- > 0; v /= 10) {
-      group[j] = static_cast<char>('0' + v % 10);
+      out[j] = static_cast<char>('0' + v % 10);
     }
-    d.digits.append(group, sizeof group);
+    out += 9;
   }
+  d.count = static_cast<std::size_t>(out - d.digits);
   return d;
 }
 
-// The decimal as text the reader's grammar takes: digits, then the exponent.
-inline std::string text(const Decimal& d) { return d.digits + 'e' + std::to_string(d.exponent); }
-
-// What "%f" must print for m × 2^k (m < 2^24, the magnitude of a binary32):
-// six decimals, rounded to nearest with ties to even (or, for a control that
-// shows a check can fail, ties away from zero).
-inline std::string sixDecimals(std::uint32_t m, int k, bool tiesToEven = true) {
-  std::string whole;
+// Writes what "%f" must print for m × 2^k (m < 2^24, the magnitude of a
+// binary32), with no terminating NUL, and returns the end: six decimals,
+// rounded to nearest with ties to even (or, for a control that shows a check
+// can fail, ties away from zero). out needs room for 39 + 7 characters.
+inline char* writeSixDecimals(char* out, std::uint32_t m, int k, bool tiesToEven = true) {
   std::uint64_t micros = 0;  // the six decimals, as a number
   if (k >= 0) {
-    whole = ofBinary(m, k).digits;
+    const Decimal whole = ofBinary(m, k);
+    for (std::size_t i = 0; i < whole.count; ++i) {
+      *out++ = whole.digits[i];
+    }
   } else {
     // v × 10^6 = m × 10^6 / 2^-k; past 2^-64 every value rounds to 0, as
     // m × 10^6 < 2^44 is far below half of 2^64.
@@ -97,11 +116,14 @@ inline std::string sixDecimals(std::uint32_t m, int k, bool tiesToEven = true) {
         ++q;
       }
     }
-    whole = std::to_string(q / 1000000);
+    out = writeDigits(out, q / 1000000);
     micros = q % 1000000;
   }
-  std::string fraction = std::to_string(micros);
-  return whole + '.' + std::string(6 - fraction.size(), '0') + fraction;
+  *out++ = '.';
+  for (int j = 6; j-- > 0; micros /= 10) {
+    out[j] = static_cast<char>('0' + micros % 10);
+  }
+  return out + 6;
 }
 
 }  // namespace exact

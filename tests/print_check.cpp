@@ -3,13 +3,14 @@
 // rounding with ties to even, on every value but NaN (the program never
 // prints one), or on every STRIDE-th. Negative values keep their sign, zero
 // included; infinities print as inf and -inf.
-// Usage: print_check [STRIDE] [--control]
+// Usage: print_check [STRIDE] [--control] [--part=I/N]
 //   --control checks a printer that rounds ties away from zero instead, to
 //   show that the check fails and names the first input it fails on.
+//   --part=I/N checks the I-th of N shares only, for a check split across
+//   processes.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "bits.h"
@@ -18,54 +19,71 @@
 
 namespace {
 
-// The exact text of the value with bit pattern `bits`.
-std::string expectedText(std::uint32_t bits, bool tiesToEven) {
-  const std::string sign = (bits >> 31) != 0 ? "-" : "";
+// Writes the exact text of the value with bit pattern `bits`, NUL-ended.
+void writeExpected(char* out, std::uint32_t bits, bool tiesToEven) {
+  if ((bits >> 31) != 0) {
+    *out++ = '-';
+  }
   const std::uint32_t exponent = bits >> 23 & 0xFF;
   const std::uint32_t fraction = bits & 0x7FFFFF;
   if (exponent == 0xFF) {
-    return sign + "inf";
+    std::memcpy(out, "inf", 4);
+    return;
   }
   // A subnormal is fraction × 2^-149; a normal value has the hidden bit.
   const std::uint32_t m = exponent == 0 ? fraction : fraction | 0x800000;
   const int k = exponent == 0 ? -149 : static_cast<int>(exponent) - 150;
-  return sign + exact::sixDecimals(m, k, tiesToEven);
+  *exact::writeSixDecimals(out, m, k, tiesToEven) = '\0';
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   const char* strideText = nullptr;
+  const char* partText = nullptr;
   bool control = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--control") == 0) {
       control = true;
+    } else if (std::strncmp(argv[i], "--part=", 7) == 0) {
+      partText = argv[i] + 7;
     } else {
       strideText = argv[i];
     }
   }
   const sweep::Sample sample = sweep::sample(strideText);
+#ifdef _WIN32
+  // mingw-w64's printf takes a lock on every call, which threads spend their
+  // time fighting for: one thread a process, and parts across processes.
+  const unsigned workers = 1;
+#else
+  const unsigned workers = sweep::threads();
+#endif
 
-  std::vector<sweep::Failures> failures(sweep::threads());
-  std::vector<std::uint64_t> checked(sweep::threads());
-  sweep::run("print", sample.count, sample.stride, [&](unsigned t, std::uint32_t bits) {
-    const float v = fromBits(bits);
-    if (v != v) {
-      return;
-    }
-    ++checked[t];
-    // The largest text, FLT_MAX's, has 39 digits before the point.
-    char printed[64];
-    if (control) {
-      std::snprintf(printed, sizeof printed, "%s", expectedText(bits, false).c_str());
-    } else {
-      std::snprintf(printed, sizeof printed, "%f", static_cast<double>(v));
-    }
-    const std::string expected = expectedText(bits, true);
-    if (expected != printed) {
-      failures[t].add(bits, expected, printed);
-    }
-  });
+  std::vector<sweep::Failures> failures(workers);
+  std::vector<std::uint64_t> checked(workers);
+  sweep::run(
+      "print", sample.count, sample.stride,
+      [&](unsigned t, std::uint32_t bits) {
+        const float v = fromBits(bits);
+        if (v != v) {
+          return;
+        }
+        ++checked[t];
+        // The longest text, -FLT_MAX's, has 1 + 39 + 7 characters.
+        char printed[64];
+        char expected[64];
+        writeExpected(expected, bits, true);
+        if (control) {
+          writeExpected(printed, bits, false);
+        } else {
+          std::snprintf(printed, sizeof printed, "%f", static_cast<double>(v));
+        }
+        if (std::strcmp(expected, printed) != 0) {
+          failures[t].add(bits, expected, printed);
+        }
+      },
+      workers, sweep::part(partText));
 
   sweep::Failures all;
   std::uint64_t count = 0;

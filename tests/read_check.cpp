@@ -12,6 +12,7 @@
 // Usage: read_check [STRIDE] [--control=17-digits|--control=through-binary64]
 //   A control reads with a faulty reader instead, to show that the check
 //   fails and names the first input it fails on.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,9 @@ namespace {
 constexpr int kTinyDigits = 40;
 // Texts that go to the file at a time: 16 for each of 2048 values.
 constexpr std::size_t kBatch = 2048 * 16;
+// The longest text: a sign, the digits of a decimal, kTinyDigits more, an
+// exponent and a newline.
+constexpr std::size_t kMaxText = 1 + exact::kMaxDigits + kTinyDigits + 8;
 
 enum class Control { none, seventeenDigits, throughBinary64 };
 
@@ -81,17 +85,28 @@ struct Case {
 // One thread's texts not yet read, and where they are written.
 class Batch {
  public:
-  explicit Batch(unsigned thread) : name_("read_check_" + std::to_string(thread) + ".txt") {}
+  explicit Batch(unsigned thread) : name_("read_check_" + std::to_string(thread) + ".txt") {
+    texts_.reserve(kBatch * kMaxText);
+    cases_.reserve(kBatch);
+  }
   ~Batch() { std::remove(name_.c_str()); }
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
 
-  void add(std::uint32_t input, const std::string& text, std::uint32_t expected) {
-    for (const char* sign : {"", "-"}) {
-      texts_ += sign;
-      texts_ += text;
-      texts_ += '\n';
-      cases_.push_back({input, expected | (*sign == '-' ? 0x80000000U : 0U)});
+  // Adds the text, and the same with a minus, both made by write(out),
+  // which writes at most kMaxText characters and returns their end.
+  template <class Write>
+  void add(std::uint32_t input, std::uint32_t expected, Write write) {
+    for (const bool negative : {false, true}) {
+      char text[kMaxText];
+      char* out = text;
+      if (negative) {
+        *out++ = '-';
+      }
+      out = write(out);
+      *out++ = '\n';
+      texts_.append(text, out);
+      cases_.push_back({input, expected | (negative ? 0x80000000U : 0U)});
     }
   }
   bool full() const { return cases_.size() >= kBatch; }
@@ -141,35 +156,44 @@ class Batch {
   std::vector<Case> cases_;
 };
 
-// The decimal d moved by one unit in its last place and kTinyDigits more
-// places down: up with a final 1, or down with the last digit decremented
-// and 9s after it.
-std::string nudged(const exact::Decimal& d, bool up) {
-  std::string digits = d.digits;
+// Writes a decimal's exponent, then the decimal as the reader's grammar has
+// it: digits, then the exponent.
+char* writeExponent(char* out, int exponent) {
+  *out++ = 'e';
+  return std::to_chars(out, out + 8, exponent).ptr;
+}
+char* writeDecimal(char* out, const exact::Decimal& d) {
+  out = std::copy(d.digits, d.digits + d.count, out);
+  return writeExponent(out, d.exponent);
+}
+
+// Writes the decimal d moved by far less than a unit in its last place: up,
+// with zeros and a final 1 after it, or down, with its last digit
+// decremented and 9s after it.
+char* writeNudged(char* out, const exact::Decimal& d, bool up) {
+  out = std::copy(d.digits, d.digits + d.count, out);
   if (up) {
-    digits += std::string(kTinyDigits - 1, '0') + '1';
+    out = std::fill_n(out, kTinyDigits - 1, '0');
+    *out++ = '1';
   } else {
-    std::size_t i = digits.size();
-    while (digits[--i] == '0') {
-      digits[i] = '9';
+    char* last = out;
+    while (*--last == '0') {
+      *last = '9';
     }
-    --digits[i];
-    digits += std::string(kTinyDigits, '9');
+    --*last;
+    out = std::fill_n(out, kTinyDigits, '9');
   }
-  return exact::text({digits, d.exponent - kTinyDigits});
+  return writeExponent(out, d.exponent - kTinyDigits);
 }
 
 // Every text of v = m × 2^k (bit pattern `bits`) and its upper neighbour.
 void addTexts(Batch& batch, std::uint32_t bits) {
   const std::uint32_t up = bits + 1;
   const float v = fromBits(bits);
-  char text[64];
-  batch.add(bits, std::string(text, std::to_chars(text, text + sizeof text, v).ptr), bits);
-  batch.add(
-      bits,
-      std::string(text,
-                  std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, 8).ptr),
-      bits);
+  batch.add(bits, bits, [&](char* out) { return std::to_chars(out, out + 32, v).ptr; });
+  batch.add(bits, bits, [&](char* out) {
+    return std::to_chars(out, out + 32, v, std::chars_format::scientific, 8).ptr;
+  });
 
   // The halfway point is (2m + 1) × 2^(k-1), across a binade's end too.
   const std::uint32_t exponent = bits >> 23;
@@ -179,9 +203,9 @@ void addTexts(Batch& batch, std::uint32_t bits) {
   const std::uint64_t halfM = 2 * m + 1;
   const int halfK = k - 1;
   const exact::Decimal half = exact::ofBinary(halfM, halfK);
-  batch.add(bits, exact::text(half), (bits & 1) == 0 ? bits : up);
-  batch.add(bits, nudged(half, false), bits);
-  batch.add(bits, nudged(half, true), up);
+  batch.add(bits, (bits & 1) == 0 ? bits : up, [&](char* out) { return writeDecimal(out, half); });
+  batch.add(bits, bits, [&](char* out) { return writeNudged(out, half, false); });
+  batch.add(bits, up, [&](char* out) { return writeNudged(out, half, true); });
 
   // The halfway point as a binary64 with 53 significant bits, and the
   // binary64 values on either side of it.
@@ -192,11 +216,11 @@ void addTexts(Batch& batch, std::uint32_t bits) {
   const std::uint64_t m53 = halfM << (53 - width);
   const int k53 = halfK - (53 - width);
   const bool power = m53 == std::uint64_t{1} << 52;
-  batch.add(
-      bits,
-      exact::text(power ? exact::ofBinary(2 * m53 - 1, k53 - 1) : exact::ofBinary(m53 - 1, k53)),
-      bits);
-  batch.add(bits, exact::text(exact::ofBinary(m53 + 1, k53)), up);
+  const exact::Decimal below =
+      power ? exact::ofBinary(2 * m53 - 1, k53 - 1) : exact::ofBinary(m53 - 1, k53);
+  const exact::Decimal above = exact::ofBinary(m53 + 1, k53);
+  batch.add(bits, bits, [&](char* out) { return writeDecimal(out, below); });
+  batch.add(bits, up, [&](char* out) { return writeDecimal(out, above); });
 }
 
 }  // namespace

@@ -108,20 +108,44 @@ inline Sample sample(const char* text) {
 // The number of worker threads: one per core.
 inline unsigned threads() { return std::max(1U, std::thread::hardware_concurrency()); }
 
-// Calls work(thread, input) for input = k * stride mod 2^32, k < count, on
-// every core; an odd stride visits count distinct inputs. `thread` indexes
-// per-thread state in [0, threads()).
+// The share of a sweep that one process takes when a check is split across
+// processes: the chunks whose number is `index` modulo `count`.
+struct Part {
+  std::uint32_t index = 0;
+  std::uint32_t count = 1;
+};
+
+// A part written I/N, as in --part=I/N; the whole sweep for no text.
+inline Part part(const char* text) {
+  Part p;
+  if (text != nullptr) {
+    char* slash = nullptr;
+    p.index = static_cast<std::uint32_t>(std::strtoul(text, &slash, 10));
+    p.count = static_cast<std::uint32_t>(std::strtoul(slash + 1, nullptr, 10));
+  }
+  return p;
+}
+
+// Calls work(thread, input) for input = k * stride mod 2^32, k < count, in
+// the part's chunks, on `workers` threads (by default one per core); an odd
+// stride visits count distinct inputs. `thread` indexes per-thread state in
+// [0, workers).
 template <class Work>
-void run(const char* what, std::uint64_t count, std::uint32_t stride, Work work) {
+void run(const char* what, std::uint64_t count, std::uint32_t stride, Work work,
+         unsigned workers = threads(), Part share = {}) {
   // Chunks, not inputs, are counted: 32-bit atomics are lock-free on every
   // target, 64-bit ones need a library on some 32-bit ones.
   const auto chunks = static_cast<std::uint32_t>((count + kChunk - 1) / kChunk);
   std::atomic<std::uint32_t> next{0};
   std::atomic<std::uint32_t> done{0};
   std::vector<std::thread> pool;
-  for (unsigned t = 0; t < threads(); ++t) {
+  for (unsigned t = 0; t < workers; ++t) {
     pool.emplace_back([&, t] {
       for (std::uint32_t chunk = next.fetch_add(1); chunk < chunks; chunk = next.fetch_add(1)) {
+        if (chunk % share.count != share.index) {
+          done.fetch_add(1);
+          continue;
+        }
         const std::uint64_t first = chunk * kChunk;
         const std::uint64_t last = std::min(first + kChunk, count);
         for (std::uint64_t k = first; k < last; ++k) {
