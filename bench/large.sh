@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Measures how fast the program reads a long number, side by side with a plain
 # scanf("%d") scanf("%f") reader built here and with cat, the limit of reading
 # at all. The input is a number of 128 MiB and then of 1 GiB, read from a file

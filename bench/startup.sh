@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Measures what one full run costs, `printf '1 37' | temperatura`, side by side
 # with an empty C program built by the same compiler in the same link mode:
 # instructions (callgrind, repeatable whatever the load), peak memory (GNU

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Cross build for a Debian Linux architecture with Debian's cross compiler;
 # tests run under qemu-user, which finds the target's C library in its sysroot.
 # A preset names the target in four cache variables:

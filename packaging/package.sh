@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Makes one package of the release from a built tree, and prints its path.
 # The same sources give the same bytes wherever and whenever it runs: every
 # file's owner, mode and time is fixed, and every archive lists its files in
@@ -60,6 +62,27 @@ overrides() {
   fi >"$root/usr/share/lintian/overrides/temperatura"
 }
 
+# The Debian changelog, made from CHANGELOG.md: an entry for each release,
+# its paragraphs and items as items, dated at midnight of its day.
+maintainer="temperatura maintainers <maintainers@temperatura.invalid>"
+debian_changelog() {
+  local line version='' day=''
+  while IFS= read -r line; do
+    if [[ $line =~ ^##\ ([0-9.]+)\ -\ ([0-9-]+)$ ]]; then
+      [[ -z $version ]] || printf '\n -- %s  %s\n\n' "$maintainer" "$(date -u -R -d "$day")"
+      version=${BASH_REMATCH[1]} day=${BASH_REMATCH[2]}
+      printf 'temperatura (%s) unstable; urgency=medium\n\n' "$version"
+    elif [[ -n $version && -n $line ]]; then
+      case $line in
+        '- '*) printf '  * %s\n' "${line#- }" ;;
+        '  '*) printf '    %s\n' "${line#  }" ;;
+        *) printf '  * %s\n' "$line" ;;
+      esac
+    fi
+  done <"$source/CHANGELOG.md"
+  printf '\n -- %s  %s\n' "$maintainer" "$(date -u -R -d "$day")"
+}
+
 case $kind in
   tarball)
     # The static program, its manual, README and LICENSE, in one folder.
@@ -80,7 +103,7 @@ case $kind in
     rm "$doc/LICENSE"  # the copyright file carries it
     copyright >"$doc/copyright"
     gzip -9n "$doc/README.md"
-    gzip -9n <"$source/packaging/debian-changelog" >"$doc/changelog.gz"
+    debian_changelog | gzip -9n >"$doc/changelog.gz"
     gzip -9n "$root/usr/share/man/man1/temperatura.1"
     mkdir "$root/DEBIAN"
     # The size in KiB, each file rounded up, as dpkg counts it.
@@ -89,7 +112,7 @@ case $kind in
 Package: temperatura
 Version: $version
 Architecture: $arch
-Maintainer: temperatura maintainers <maintainers@temperatura.invalid>
+Maintainer: $maintainer
 Installed-Size: $size
 Section: utils
 Priority: optional

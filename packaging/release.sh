@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Makes the release from the committed tree: the source, then for every Linux
 # target a tar.gz of the static program and a Debian package, the Windows
 # zip, and SHA256SUMS over them all. Two runs on the same commit write the

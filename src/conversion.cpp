@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // The two temperature formulas, with the exact mix of binary32 and binary64
 // arithmetic that the converter's results are defined by.
 #include "conversion.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // The two temperature formulas. Their printed digits depend on every rounding
 // step, so each step's precision is part of the contract, not a detail.
 #ifndef TEMPERATURA_CONVERSION_H

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // temperatura: asks in which scale a temperature is given, reads it, and
 // prints it converted to the other scale. One fixed dialogue per run.
 #include <cerrno>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // A scanner for the decimal grammar of the converter's two prompts. It
 // collects a bounded number of significant digits and leaves the decimal to
 // binary rounding to the C++ library's from_chars, which rounds correctly on

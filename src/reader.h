@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // Reads the converter's two numbers from a stream, one character of
 // look-ahead at a time, so that the first read leaves the rest of the line
 // to the second. Only decimal notation is read; memory stays bounded.

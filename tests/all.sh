@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Installs what the tests need when it is missing (Debian packages), checks
 # formatting and lint first, then builds every preset and runs its suite.
 # Usage: bash tests/all.sh [PRESET...]     (default: every preset)
@@ -8,14 +10,16 @@ cd "$(dirname "$0")/.."
 presets=("$@")
 
 # What the suites need beside the presets' own compilers: lint (which also
-# configures the fuzz preset), the oracle, the tools the tests drive, and
+# configures the fuzz preset, and checks licences), the oracle, the tools the tests drive, and
 # mingw-w64 and git for the release's reproducibility test.
 packages=(clang clang-format clang-tidy libclang-rt-dev libgtest-dev libgmock-dev libmpfr-dev
-  file valgrind strace time perl mandoc groff-base lintian zip faketime git g++-mingw-w64-x86-64)
+  file valgrind strace time perl mandoc groff-base lintian zip faketime git g++-mingw-w64-x86-64 reuse)
 mapfile -t -O "${#packages[@]}" packages < <(bash tests/packages.sh "${presets[@]}")
 bash tests/install-missing.sh "${packages[@]}"
 
 echo "== format and lint"
+# Every file says its licence and copyright, or the REUSE specification fails it.
+reuse lint --quiet || reuse lint
 sources=(src/*.cpp src/*.h tests/*.cpp tests/*.h)
 clang-format --dry-run -Werror "${sources[@]}"
 # Each file is linted with the build that compiles it; configuring is enough.

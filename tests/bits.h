@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // A binary32 value and its IEEE bit pattern, one from the other: the tests
 // compare results as bits, so that +0 and -0, or two NaNs, are told apart.
 #ifndef TEMPERATURA_BITS_H

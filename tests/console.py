@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 """Types the answers to the program at a console, as a Windows user would.
 
 Runs the program (under Wine) on a pseudo-terminal and renders what the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // The formulas compared bit for bit: the printed digits hang on every
 // rounding step, so a result one ulp off is a wrong result.
 #include "conversion.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Runs the README's two commands, as a new user would, in a fresh minbase
 # Debian system of the given release: the build and run, with standard input
 # closed, then the tests of the presets named (every preset by default).

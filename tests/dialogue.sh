@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Runs one row of the dialogue table and compares the program's whole standard
 # output with the row's, byte for byte; the run must exit with status 0 and
 # write nothing on standard error.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // Computes the digest of both formulas' results over every binary32 input,
 // with no oracle, so that it runs on any target; the exhaustive check has
 // verified the same digest against MPFR on the build machine.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Checks what the README and the man page show against the program and the
 # build: their example dialogues, run and compared byte for byte, and every
 # preset and test label the README names.

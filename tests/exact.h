@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // Exact decimal texts of binary floating-point values, in integer arithmetic
 // only, so that the printer and reader checks need no oracle and run on every
 // target: the six-decimal text "%f" must give, and every digit of a value.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // Checks both formulas on every binary32 input against MPFR, which carries
 // out each step at that step's precision, with the exponent range and the
 // subnormals of its IEEE format, rounding to nearest, ties to even.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // A libFuzzer target for the reader. It reads arbitrary bytes as the program
 // does, the selector and then the temperature from one stream, and checks
 // each read against a model of the grammar written apart from the reader:

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Writes the standard input of each dialogue table row as a file of the fuzz
 # target's seed corpus, so that the seeds follow the table.
 # Usage: fuzz_seeds.sh TABLE DIRECTORY

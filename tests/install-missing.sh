@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Installs those of the named Debian packages that are not installed yet, with
 # apt-get (through sudo unless run as root); installs nothing when all are.
 # Usage: bash tests/install-missing.sh PACKAGE...

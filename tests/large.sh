@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Feeds the program an input with a gigabyte-long run in it and checks the
 # whole output and that peak memory stays within 1 MiB of a short run's.
 # Prints the figures it measured; how fast it reads is bench/large.sh's.

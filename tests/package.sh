@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Checks what users install: the install tree, the man page, the release's
 # tar.gz, Debian package and Windows zip (each unpacked as a user would and
 # run through the dialogue table, the package also past lintian), that two
 # releases from two clones are the same bytes, that the source archive
 # passes its suite, and the link mode of the release binaries.
 # Usage: package.sh CHECK BUILD_DIR [EMULATOR...]
-#   CHECK is install, manpage, tarball, deb, zip, reproducible, source,
-#   linkmode-linux or linkmode-windows; linkmode-linux takes the link mode,
+#   CHECK is version, install, manpage, tarball, deb, zip, reproducible,
+#   source, plain-build, linkmode-linux or linkmode-windows; linkmode-linux takes the link mode,
 #   static-pie or static, for EMULATOR.
 set -euo pipefail
 check=$1 build=$2
@@ -46,10 +48,7 @@ case $check in
     mandoc -T lint -W warning "$page"
     warnings=$(groff -mandoc -ww -z "$page" 2>&1)
     [[ -z $warnings ]] || fail "groff: $warnings"
-    # It names the program's one version, and no system of its own ("BSD",
-    # where groff has nothing better).
-    version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
-    grep -qx ".Os temperatura $version" "$page" || fail "the page's .Os is not temperatura $version"
+    # It names no system of its own ("BSD", where groff has nothing better).
     ! groff -mandoc -Tutf8 "$page" 2>&1 | grep -q BSD || fail "the rendered page says BSD"
     dated=$(date -u -d "$(sed -n 's/^\.Dd //p' "$page")" +%F)
     # The page's date is that of its last change, where its history is at
@@ -138,6 +137,28 @@ case $check in
     cmake --preset release -DBUILD_TESTING=ON >/dev/null
     cmake --build --preset release >/dev/null
     ctest --preset release -j "$(nproc)"
+    ;;
+  version)
+    # project() holds the one version; what cannot be made from it must
+    # agree with it: the newest CHANGELOG.md entry and the man page.
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+    newest=$(sed -n 's/^## \([0-9.]*\) - .*/\1/p' "$source/CHANGELOG.md" | head -n 1)
+    [[ $newest == "$version" ]] || fail "CHANGELOG.md's newest entry is $newest, the project's version $version"
+    grep -qx ".Os temperatura $version" "$source/src/temperatura.1" ||
+      fail "the man page's .Os is not temperatura $version"
+    ;;
+  plain-build)
+    # A build with none of the release's options is the caller's: dynamic,
+    # unstripped, and built with the flags given.
+    CXXFLAGS=-DTEMPERATURA_CALLERS_FLAG cmake -S "$source" -B "$work/plain" -G Ninja \
+      -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+    cmake --build "$work/plain" >/dev/null
+    description=$(file -b "$work/plain/src/temperatura")
+    [[ $description == *"dynamically linked"* ]] || fail "not dynamic: $description"
+    [[ $description == *"not stripped"* ]] || fail "stripped: $description"
+    [[ $description == *"with debug_info"* ]] || fail "no debug information: $description"
+    grep -q TEMPERATURA_CALLERS_FLAG "$work/plain/compile_commands.json" || fail "CXXFLAGS not used"
+    ! grep -q FORTIFY_SOURCE "$work/plain/compile_commands.json" || fail "hardened"
     ;;
   linkmode-linux)
     # One file needing no loader or library, stripped, its relocations made

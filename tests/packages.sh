@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Prints the Debian packages that building the named presets needs, one a
 # line (every preset's by default). Each name is the same in every Debian
 # release the README names.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // Checks the printer: the C library's "%f" of each binary32 value widened to
 // binary64, as the program prints every number, against the exact six-decimal
 // rounding with ties to even, on every value but NaN (the program never

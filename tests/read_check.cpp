@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // Checks the reader: for each binary32 value v from 0 to FLT_MAX (or every
 // STRIDE-th), with its upper neighbour v+ (infinity after FLT_MAX), the texts
 // at and around their halfway point, each also with a leading minus:

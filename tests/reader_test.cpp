@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // The reader against its grammar: for each text, what is stored and what is
 // left unread for the next read.
 #include "reader.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # Checks the program against the states of its standard streams: prompts that
 # reach a pipe before each read, and an output that cannot be written, from
 # the start or from any one write on.

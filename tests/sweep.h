@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // Runs a function over every binary32 bit pattern, split across all cores,
 // with progress on standard error. Shared by the exhaustive check and the
 // digest, so that both see the inputs the same way.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
 // Drives the program through a pseudo-terminal as a person would: each key is
 // typed only once the screen shows what the program should have written.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
 # The program's whole standard output for one run, for the test scripts to
 # source: transcript N_ECHO T_ECHO RESULT LINE_END (lf or crlf). An echo of N
 # equal to 0 means the Fahrenheit-to-Celsius road, anything else the other.
