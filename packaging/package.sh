@@ -6,7 +6,8 @@
 # file's owner, mode and time is fixed, and every archive lists its files in
 # order.
 # Usage: packaging/package.sh KIND BUILD_DIR OUTDIR
-#   KIND is tarball or deb (a Linux build), or zip (the Windows build).
+#   KIND is tarball (a Linux build), deb (a build by packaging/debian-build.sh)
+#   or zip (the Windows build).
 # Times are SOURCE_DATE_EPOCH: by default the last commit's, or outside git
 # the date of the newest entry in CHANGELOG.md.
 set -euo pipefail
@@ -38,39 +39,82 @@ normalise() {
   find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
 
-# The licence in Debian's machine-readable copyright format, where MIT's
-# wording is called Expat and blank lines of a text are written " .".
+# The package's copyright in Debian's machine-readable format: the program,
+# then the libraries' parts linked into it (start files, compiler runtime),
+# with each licence; MIT's wording is Expat there, and blank lines of a text
+# are written " .".
 copyright() {
+  local holder components
+  holder=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
+  components=$(bash "$source/packaging/notices.sh" --packages "$build" |
+    while read -r p; do echo "$p $(dpkg-query -W -f='${Version}' "$p")"; done | paste -sd, | sed 's/,/, /g')
   printf '%s\n' "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
-    "Upstream-Name: temperatura" "" "Files: *" \
-    "Copyright: $(sed -n 's/^Copyright (c) //p' "$source/LICENSE")" "License: Expat"
+    "Upstream-Name: temperatura" "" "Files: *" "Copyright: $holder" "License: Expat" "" \
+    "Files: usr/bin/temperatura" "Copyright: $holder" " 1991-2023 Free Software Foundation, Inc." \
+    "License: Expat and LGPL-2.1+ and GPL-3+ with GCC-exception-3.1" \
+    "Comment: The program holds the parts of these packages that the linker" \
+    " took: $components. Their copyright files say the rest." "" "License: Expat"
   sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE" | sed 's/^$/./; s/^/ /'
+  printf '%s\n' "" "License: LGPL-2.1+" \
+    " On Debian systems, the complete text of the GNU Lesser General Public" \
+    " License version 2.1 is in /usr/share/common-licenses/LGPL-2.1." "" \
+    "License: GPL-3+ with GCC-exception-3.1" \
+    " On Debian systems, the complete text of the GNU General Public License" \
+    " version 3 is in /usr/share/common-licenses/GPL-3. The exception follows." " ."
+  sed -n '/^GCC RUNTIME LIBRARY EXCEPTION/,/requirements of the license of GCC\./p' \
+    /usr/share/doc/gcc-12-base/copyright | sed 's/^$/./; s/^/ /'
 }
 
-# Overrides for the two tags where lintian misjudges the static program, as
-# the link mode of this build calls for.
-overrides() {
-  mkdir -p "$root/usr/share/lintian/overrides"
-  if [[ $(cache TEMPERATURA_STATIC_PIE) == 1 ]]; then
-    printf '%s\n' "# A static-pie program is an ELF shared object to lintian, but it is a" \
-      "# complete program: there are no prerequisites for it to lack." \
-      "temperatura: shared-library-lacks-prerequisites [usr/bin/temperatura]"
-  else
-    printf '%s\n' "# Static on purpose, as every build of the release: one program that needs" \
-      "# no library, the same file as in the release's tar.gz." \
-      "temperatura: statically-linked-binary [usr/bin/temperatura]"
-  fi >"$root/usr/share/lintian/overrides/temperatura"
+# Debian's Depends for the program, computed from it. For this machine's own
+# architecture dpkg-shlibdeps does it; a cross sysroot has no shlibs data, so
+# each library the program needs is mapped to its package by this machine's
+# symbols files, and each symbol version it needs to the package version
+# that first had it (a C library's version is its own number).
+depends() {
+  local program=$1 soname symbols package node version needed
+  if [[ $arch == "$(dpkg --print-architecture)" ]]; then
+    mkdir -p "$work/shlibs/debian"
+    printf '%s\n' "Source: temperatura" "" "Package: temperatura" "Architecture: any" \
+      >"$work/shlibs/debian/control"
+    (cd "$work/shlibs" && dpkg-shlibdeps -O "$program" 2>/dev/null) | sed -n 's/^shlibs:Depends=//p'
+    return
+  fi
+  for soname in $(readelf -dW "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    # This machine's own library of that name, and its package's symbols.
+    package=$(dpkg-query -S "/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$soname" \
+      "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$soname" 2>/dev/null | sed -n '1s/:.*//p')
+    symbols=/var/lib/dpkg/info/$package:$(dpkg --print-architecture).symbols
+    [[ -n $package && -f $symbols ]] || { echo "no symbols file for $soname" >&2; exit 1; }
+    needed=0
+    for node in $(readelf --dyn-syms -W "$program" | awk '$7 == "UND" { print $8 }' |
+      sed -n 's/.*@\([A-Z]*_[0-9.]*\).*/\1/p' | sort -u); do
+      version=$(grep " [^ ]*@$node " "$symbols" | awk '{ print $2 }' | sort -V | head -n 1)
+      [[ -n $version || $node != GLIBC_* || $package != libc6 ]] || version=${node#GLIBC_}
+      [[ -n $version ]] || continue
+      if dpkg --compare-versions "$version" gt "$needed"; then
+        needed=$version
+      fi
+    done
+    if [[ $needed == 0 ]]; then
+      echo "$package"
+    else
+      echo "$package (>= $needed)"
+    fi
+  done | sort -u | paste -sd, | sed 's/,/, /g'
 }
 
 # The Debian changelog, made from CHANGELOG.md: an entry for each release,
-# its paragraphs and items as items, dated at midnight of its day.
+# its paragraphs and items as items, dated on its day at as many minutes
+# past midnight as releases came before it, so that one day's entries are
+# in order too.
 maintainer="temperatura maintainers <maintainers@temperatura.invalid>"
 debian_changelog() {
-  local line version='' day=''
+  local line version='' day='' older
+  older=$(grep -c '^## [0-9.]* - ' "$source/CHANGELOG.md")
   while IFS= read -r line; do
     if [[ $line =~ ^##\ ([0-9.]+)\ -\ ([0-9-]+)$ ]]; then
       [[ -z $version ]] || printf '\n -- %s  %s\n\n' "$maintainer" "$(date -u -R -d "$day")"
-      version=${BASH_REMATCH[1]} day=${BASH_REMATCH[2]}
+      version=${BASH_REMATCH[1]} day="${BASH_REMATCH[2]} 00:00 UTC + $((--older)) minutes"
       printf 'temperatura (%s) unstable; urgency=medium\n\n' "$version"
     elif [[ -n $version && -n $line ]]; then
       case $line in
@@ -85,20 +129,28 @@ debian_changelog() {
 
 case $kind in
   tarball)
-    # The static program, its manual, README and LICENSE, in one folder.
+    # The static program, its manual, README, LICENSE and the notices of what
+    # is linked into it, in one folder.
     name=temperatura-$version-$arch-linux
     DESTDIR=$work/root cmake --install "$build" --prefix /usr >/dev/null
     mkdir "$work/$name"
     cp "$work/root/usr/bin/temperatura" "$work/root/usr/share/man/man1/temperatura.1" \
       "$source/README.md" "$source/LICENSE" "$work/$name/"
+    bash "$source/packaging/notices.sh" "$build" >"$work/$name/THIRD-PARTY-NOTICES.txt"
     normalise "$work/$name" "$work/$name/temperatura"
     tar --sort=name --owner=0 --group=0 --numeric-owner --format=gnu -C "$work" -cf - "$name" |
       gzip -9n >"$out/$name.tar.gz"
     echo "$out/$name.tar.gz"
     ;;
   deb)
+    # The program as Debian builds it (packaging/debian-build.sh), stripped
+    # as Debian strips its programs.
     root=$work/root
     DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+    "$(cache CMAKE_STRIP)" --remove-section=.comment --remove-section=.note "$root/usr/bin/temperatura"
+    description=$(file -b "$root/usr/bin/temperatura")
+    [[ $description == *"dynamically linked"* ]] ||
+      { echo "a Debian package holds a dynamic build: $description" >&2; exit 1; }
     doc=$root/usr/share/doc/temperatura
     rm "$doc/LICENSE"  # the copyright file carries it
     copyright >"$doc/copyright"
@@ -108,20 +160,13 @@ case $kind in
     mkdir "$root/DEBIAN"
     # The size in KiB, each file rounded up, as dpkg counts it.
     size=$(find "$root/usr" -type f -printf '%s\n' | awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
-    cat >"$root/DEBIAN/control" <<EOF
-Package: temperatura
-Version: $version
-Architecture: $arch
-Maintainer: $maintainer
-Installed-Size: $size
-Section: utils
-Priority: optional
-Description: convert a temperature between degrees Celsius and Fahrenheit
- An interactive console program that reads a scale and a temperature and
- prints it converted to the other scale, every digit the exact result of
- its single- and double-precision steps.
-EOF
-    overrides
+    printf '%s\n' "Package: temperatura" "Version: $version" "Architecture: $arch" \
+      "Maintainer: $maintainer" "Installed-Size: $size" \
+      "Depends: $(depends "$root/usr/bin/temperatura")" "Section: utils" "Priority: optional" \
+      "Description: convert a temperature between degrees Celsius and Fahrenheit" \
+      " An interactive console program that reads a scale and a temperature and" \
+      " prints it converted to the other scale, every digit the exact result of" \
+      " its single- and double-precision steps." >"$root/DEBIAN/control"
     (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
     normalise "$root" "$root/usr/bin/temperatura"
     deb=$out/temperatura_${version}_$arch.deb
@@ -132,6 +177,7 @@ EOF
   zip)
     name=temperatura-$version-win64
     cmake --install "$build" --prefix "$work/$name" >/dev/null
+    bash "$source/packaging/notices.sh" "$build" | sed 's/$/\r/' >"$work/$name/THIRD-PARTY-NOTICES.txt"
     normalise "$work/$name" "$work/$name/temperatura.exe"
     # No extra fields (owners, access times), no folder entries; DOS times
     # are local, so the zone is fixed.

@@ -2,15 +2,26 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 # Makes the release from the committed tree: the source, then for every Linux
-# target a tar.gz of the static program and a Debian package, the Windows
-# zip, and SHA256SUMS over them all. Two runs on the same commit write the
-# same bytes, from any path and at any time. The release is made aside and
-# moved into OUTDIR only once whole, so a failed run leaves no part of one.
-# Usage: bash packaging/release.sh [OUTDIR [PRESET...]]
+# target a tar.gz of the static program and a Debian package of the program
+# built as Debian builds its own, the Windows zip, the notices each program
+# owes, the sources of every C library linked in (sources/), a BUILDINFO and
+# an SPDX document, and SHA256SUMS over all but sources/, whose .dsc files
+# carry their own checksums. Each target's suite runs, under its emulator,
+# before the target is packaged, and a failure stops the release. Two runs
+# on the same commit write the same bytes, from any path and at any time.
+# The release is made aside and moved into OUTDIR only once whole, so a
+# failed run leaves no part of one.
+# Usage: bash packaging/release.sh [--no-tests] [OUTDIR [PRESET...]]
 #   OUTDIR is dist/ by default; the presets are release, the linux-* ports
 #   and windows-x64 by default. Installs the compilers they need when missing.
+#   --no-tests skips the suites, for the checks of the release itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tests=true
+if [[ ${1:-} == --no-tests ]]; then
+  tests=false
+  shift
+fi
 out=${1:-dist}
 shift $(($# > 0 ? 1 : 0))
 
@@ -22,12 +33,13 @@ if ((${#presets[@]} == 0)); then
   presets=(release "${presets[@]}" windows-x64)
 fi
 mapfile -t packages < <(bash tests/packages.sh "${presets[@]}")
-bash tests/install-missing.sh git zip "${packages[@]}"
+bash tests/install-missing.sh git zip dpkg-dev "${packages[@]}"
 
 mkdir -p "$out"
 out=$(realpath "$out")
 
 # Every time inside every artifact is that of the last commit.
+commit=$(git rev-parse HEAD)
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -42,20 +54,36 @@ git archive --format=tar --prefix="temperatura-$version/" HEAD | gzip -9n >"$rel
 tar -xzf "$release/temperatura-$version.tar.gz" -C "$work"
 src=$work/temperatura-$version
 
+builds=() static=()
 for preset in "${presets[@]}"; do
-  echo "== $preset: build" >&2
-  (cd "$src" && cmake --preset "$preset" -DBUILD_TESTING=OFF >/dev/null &&
-    cmake --build --preset "$preset" >/dev/null)
-  if [[ $preset == windows-x64 ]]; then
-    bash "$src/packaging/package.sh" zip "$src/build/$preset" "$release" >/dev/null
+  build=$src/build/$preset
+  if $tests; then
+    echo "== $preset: build and test" >&2
+    (cd "$src" && cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null &&
+      cmake --build --preset "$preset" >/dev/null && ctest --preset "$preset" -j "$(nproc)" >&2)
   else
-    bash "$src/packaging/package.sh" tarball "$src/build/$preset" "$release" >/dev/null
-    bash "$src/packaging/package.sh" deb "$src/build/$preset" "$release" >/dev/null
+    echo "== $preset: build" >&2
+    (cd "$src" && cmake --preset "$preset" -DBUILD_TESTING=OFF >/dev/null &&
+      cmake --build --preset "$preset" >/dev/null)
   fi
+  builds+=("$build")
+  if [[ $preset == windows-x64 ]]; then
+    bash "$src/packaging/package.sh" zip "$build" "$release" >/dev/null
+    continue
+  fi
+  static+=("$build")
+  bash "$src/packaging/package.sh" tarball "$build" "$release" >/dev/null
+  echo "== $preset: Debian package" >&2
+  (cd "$src" && bash packaging/debian-build.sh "$preset" "$build-debian")
+  builds+=("$build-debian")
+  bash "$src/packaging/package.sh" deb "$build-debian" "$release" >/dev/null
 done
 
-(cd "$release" && ls temperatura[-_]* | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
-rm -f "$out"/temperatura[-_]* "$out/SHA256SUMS"
+bash "$src/packaging/sources.sh" "$release/sources" "${static[@]}"
+bash "$src/packaging/describe.sh" "$release" "$commit" "$src" "${builds[@]}"
+(cd "$release" && ls temperatura[-_]* BUILDINFO | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+rm -rf "$out"/temperatura[-_]* "$out/BUILDINFO" "$out/SHA256SUMS" "$out/sources"
 mv "$release"/* "$out/"
 echo "== $out" >&2
-(cd "$out" && ls -l --time-style=+ temperatura[-_]* SHA256SUMS | awk '{ print $5, $NF }')
+(cd "$out" && ls -l --time-style=+ temperatura[-_]* BUILDINFO SHA256SUMS | awk '{ print $5, $NF }')
+echo "sources/: $(du -sh "$out/sources" | cut -f1)" >&2

@@ -28,7 +28,7 @@ actual=$(printf '0 98.6' | "$program")
 
 presets=$(cd "$source" && cmake --list-presets=configure | sed -n 's/^ *"\([^"]*\)".*/\1/p')
 for preset in $(grep -oE -e '--preset [a-z0-9-]+' -e 'build/[a-z0-9-]+' -e '^\| `[a-z0-9-]+`' "$readme" |
-  sed -E 's/.*[ /`]([a-z0-9-]+)`?$/\1/' | grep -vx debian | sort -u); do
+  sed -E 's/.*[ /`]([a-z0-9-]+)`?$/\1/' | grep -vx -e debian -e plain | sort -u); do
   grep -qx "$preset" <<<"$presets" || fail "the README names a preset $preset that does not exist"
 done
 labels=$(ctest --test-dir "$build" --print-labels | sed -n 's/^  //p')

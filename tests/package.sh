@@ -21,6 +21,14 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "$*"; exit 1; }
 
+# The notices name every package the link map says the program holds parts of.
+has_notices() {
+  local p
+  for p in $(bash "$source/packaging/notices.sh" --packages "$build"); do
+    grep -q "^Package: $p " "$1" || fail "the notices do not name $p"
+  done
+}
+
 # A check of what the release makes from a commit is skipped (status 77)
 # outside git, as in the source archive itself, whose own suite it would be.
 from_git() {
@@ -72,21 +80,26 @@ case $check in
     archive=$(make_package tarball)
     tar -xzf "$archive" -C "$work"
     folder=$work/$(basename "$archive" .tar.gz)
-    for f in temperatura temperatura.1 README.md LICENSE; do
+    for f in temperatura temperatura.1 README.md LICENSE THIRD-PARTY-NOTICES.txt; do
       [[ -f $folder/$f ]] || fail "the archive lacks $f"
     done
+    has_notices "$folder/THIRD-PARTY-NOTICES.txt"
     bash "$here/dialogue.sh" "$here/dialogue.tsv" all lf "$@" "$folder/temperatura"
     ;;
   deb)
-    deb=$(make_package deb)
-    # Every error and warning of lintian's fails the check; so would an
-    # override that is no longer needed.
+    # Built as Debian builds its programs, in a tree of the test's own.
+    (cd "$source" && bash packaging/debian-build.sh "$(basename "$build")" "$work/debian-build")
+    deb=$(bash "$source/packaging/package.sh" deb "$work/debian-build" "$work/out")
+    # Every error and warning of lintian's fails the check, with no override.
     status=0
     lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || status=$?
     grep -v '^running with root privileges' "$work/lintian" || true
-    ((status == 0)) && ! grep -q 'unused-override' "$work/lintian" || fail "lintian is not clean"
+    ((status == 0)) || fail "lintian is not clean"
+    dpkg-deb --contents "$deb" | grep -q lintian/overrides && fail "the package overrides lintian"
     dpkg-deb --field "$deb" Section | grep -qx utils || fail "section is not utils"
-    [[ -z $(dpkg-deb --field "$deb" Depends) ]] || fail "depends on $(dpkg-deb --field "$deb" Depends)"
+    depends=$(dpkg-deb --field "$deb" Depends)
+    [[ $depends == *"libc6 (>= "* ]] || fail "Depends is \"$depends\", without the C library"
+    echo "Depends: $depends"
     dpkg -x "$deb" "$work/root"
     bash "$here/dialogue.sh" "$here/dialogue.tsv" all lf "$@" "$work/root/usr/bin/temperatura"
     ;;
@@ -94,10 +107,11 @@ case $check in
     zip=$(make_package zip)
     (cd "$work" && cmake -E tar xf "$zip")
     folder=$work/$(basename "$zip" .zip)
-    for f in temperatura.exe README.txt LICENSE.txt; do
+    for f in temperatura.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
       [[ -f $folder/$f ]] || fail "the zip lacks $f"
     done
-    for f in README.txt LICENSE.txt; do
+    has_notices "$folder/THIRD-PARTY-NOTICES.txt"
+    for f in README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
       [[ $(grep -c $'\r$' "$folder/$f") == $(wc -l <"$folder/$f") ]] || fail "$f has lines not ended in CRLF"
     done
     bash "$here/dialogue.sh" "$here/dialogue.tsv" all crlf "$@" "$folder/temperatura.exe"
@@ -106,22 +120,27 @@ case $check in
     # Two clones of the last commit, at paths of different lengths, each made
     # into a release of the x86-64 and Windows targets under another umask,
     # time zone and clock, must give the same bytes: the source, the tar.gz,
-    # the Debian package, the zip and SHA256SUMS alike. faketime moves the
+    # the Debian package, the zip, the SPDX document, BUILDINFO, SHA256SUMS
+    # and the C library's sources alike. (The suites, which these releases
+    # would run, are the ones running this.) faketime moves the
     # clock only: by default it would move the times that files report too.
     from_git
     for copy in a bb; do
       git clone -q "$source" "$work/$copy"
     done
-    (umask 022 && TZ=UTC0 bash "$work/a/packaging/release.sh" "$work/a/dist" release windows-x64) >/dev/null
+    (umask 022 && TZ=UTC0 bash "$work/a/packaging/release.sh" --no-tests "$work/a/dist" release windows-x64) >/dev/null
     (umask 077 && TZ=XYZ-14 NO_FAKE_STAT=1 faketime -f +400d \
-      bash "$work/bb/packaging/release.sh" "$work/bb/dist" release windows-x64) >/dev/null
-    [[ $(cd "$work/a/dist" && ls) == "$(cd "$work/bb/dist" && ls)" ]] || fail "the releases hold other files"
-    version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
-    for kind in "-$version.tar.gz" -amd64-linux.tar.gz _amd64.deb -win64.zip SHA256SUMS; do
+      bash "$work/bb/packaging/release.sh" --no-tests "$work/bb/dist" release windows-x64) >/dev/null
+    [[ $(cd "$work/a/dist" && find . | sort) == "$(cd "$work/bb/dist" && find . | sort)" ]] ||
+      fail "the releases hold other files"
+    version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$work/a/CMakeLists.txt")
+    for kind in "-$version.tar.gz" -amd64-linux.tar.gz _amd64.deb -win64.zip .spdx BUILDINFO \
+      SHA256SUMS sources/glibc_*.dsc; do
       for f in "$work"/a/dist/*$kind; do
         [[ -f $f ]] || fail "the release has no file ending in $kind"
-        cmp "$f" "$work/bb/dist/$(basename "$f")" || fail "$(basename "$f") differs between the two releases"
-        echo "$(basename "$f"): the same bytes from both releases"
+        name=${f#"$work/a/dist/"}
+        cmp "$f" "$work/bb/dist/$name" || fail "$name differs between the two releases"
+        echo "$name: the same bytes from both releases"
       done
     done
     ;;
@@ -129,8 +148,8 @@ case $check in
     # The release's source archive builds and passes its own suite outside git.
     from_git
     git clone -q "$source" "$work/clone"
-    bash "$work/clone/packaging/release.sh" "$work/dist" release >/dev/null
-    version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+    bash "$work/clone/packaging/release.sh" --no-tests "$work/dist" release >/dev/null
+    version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$work/clone/CMakeLists.txt")
     tar -xzf "$work/dist/temperatura-$version.tar.gz" -C "$work"
     cd "$work/temperatura-$version"
     [[ ! -e .git ]] || fail "the source archive holds .git"

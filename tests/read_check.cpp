@@ -24,6 +24,12 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "bits.h"
 #include "exact.h"
 #include "reader.h"
@@ -35,27 +41,23 @@ namespace {
 // half a binary64 ulp (16 or 17 digits) and less than the reader's kept 200.
 constexpr int kTinyDigits = 40;
 // Texts that go to the file at a time: 16 for each of 2048 values.
-constexpr std::size_t kBatch = 2048 * 16;
+constexpr std::size_t kBatch = std::size_t{2048} * 16;
 // The longest text: a sign, the digits of a decimal, kTinyDigits more, an
 // exponent and a newline.
 constexpr std::size_t kMaxText = 1 + exact::kMaxDigits + kTinyDigits + 8;
 
-enum class Control { none, seventeenDigits, throughBinary64 };
+enum class Control : std::uint8_t { none, seventeenDigits, throughBinary64 };
 
-// A faulty reader for the controls: the next white-space-separated text.
-float controlRead(std::FILE* in, Control control) {
-  char text[512];
-  if (std::fscanf(in, "%511s", text) != 1) {
-    return 0.0F;
-  }
+// A faulty reader for the controls, given the text.
+float controlRead(const std::string& text, Control control) {
   if (control == Control::throughBinary64) {
-    return static_cast<float>(std::strtod(text, nullptr));
+    return static_cast<float>(std::strtod(text.c_str(), nullptr));
   }
   // Keeps the sign, the first 17 significant digits and the exponent.
   std::string digits;
   int scale = 0;  // the power of ten that the kept digits are multiplied by
   bool point = false;
-  const char* p = text;
+  const char* p = text.c_str();
   const bool negative = *p == '-';
   for (p += negative ? 1 : 0; *p != '\0' && *p != 'e'; ++p) {
     if (*p == '.') {
@@ -78,6 +80,14 @@ float controlRead(std::FILE* in, Control control) {
   return std::strtof(kept.c_str(), nullptr);
 }
 
+int processId() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return getpid();
+#endif
+}
+
 // One text and the bit pattern it must read as.
 struct Case {
   std::uint32_t input;  // v, which the report names
@@ -87,7 +97,10 @@ struct Case {
 // One thread's texts not yet read, and where they are written.
 class Batch {
  public:
-  explicit Batch(unsigned thread) : name_("read_check_" + std::to_string(thread) + ".txt") {
+  // The file's name holds the process's number too: the suite runs several
+  // checks at once in one folder.
+  explicit Batch(unsigned thread)
+      : name_("read_check_" + std::to_string(processId()) + "_" + std::to_string(thread) + ".txt") {
     texts_.reserve(kBatch * kMaxText);
     cases_.reserve(kBatch);
   }
@@ -111,7 +124,7 @@ class Batch {
       cases_.push_back({input, expected | (negative ? 0x80000000U : 0U)});
     }
   }
-  bool full() const { return cases_.size() >= kBatch; }
+  [[nodiscard]] bool full() const { return cases_.size() >= kBatch; }
 
   // Reads every text as the program reads its temperature, and records the
   // failures.
@@ -134,7 +147,7 @@ class Batch {
       if (control == Control::none) {
         readTemperature(in, T);
       } else {
-        T = controlRead(in, control);
+        T = controlRead(texts_.substr(start, end - start), control);
       }
       if (toBits(T) != c.expected) {
         char wanted[16];
@@ -202,7 +215,7 @@ void addTexts(Batch& batch, std::uint32_t bits) {
   const std::uint32_t fraction = bits & 0x7FFFFF;
   const std::uint64_t m = exponent == 0 ? fraction : fraction | 0x800000;
   const int k = exponent == 0 ? -149 : static_cast<int>(exponent) - 150;
-  const std::uint64_t halfM = 2 * m + 1;
+  const std::uint64_t halfM = (2 * m) + 1;
   const int halfK = k - 1;
   const exact::Decimal half = exact::ofBinary(halfM, halfK);
   batch.add(bits, (bits & 1) == 0 ? bits : up, [&](char* out) { return writeDecimal(out, half); });
@@ -219,7 +232,7 @@ void addTexts(Batch& batch, std::uint32_t bits) {
   const int k53 = halfK - (53 - width);
   const bool power = m53 == std::uint64_t{1} << 52;
   const exact::Decimal below =
-      power ? exact::ofBinary(2 * m53 - 1, k53 - 1) : exact::ofBinary(m53 - 1, k53);
+      power ? exact::ofBinary((2 * m53) - 1, k53 - 1) : exact::ofBinary(m53 - 1, k53);
   const exact::Decimal above = exact::ofBinary(m53 + 1, k53);
   batch.add(bits, bits, [&](char* out) { return writeDecimal(out, below); });
   batch.add(bits, up, [&](char* out) { return writeDecimal(out, above); });
@@ -246,6 +259,7 @@ int main(int argc, char* argv[]) {
   std::vector<sweep::Failures> failures(threads);
   std::vector<std::uint64_t> checked(threads);
   std::vector<std::unique_ptr<Batch>> batches;
+  batches.reserve(threads);
   for (unsigned t = 0; t < threads; ++t) {
     batches.push_back(std::make_unique<Batch>(t));
   }

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+# Builds the program for a preset's Debian package the way Debian builds its
+# own: linked dynamically against the target's C library, with the flags
+# dpkg-buildflags gives for the target architecture and none of the
+# release's own options (packaging strips it). Run from the source tree.
+# Usage: bash packaging/debian-build.sh PRESET BUILD_DIR
+set -euo pipefail
+preset=$1 build=$2
+cd "$(dirname "$0")/.."
+
+# The preset's Debian architecture; the release preset builds for this machine's.
+arch=$(awk -F'"' -v preset="$preset" '/"name":/ { name = $4 }
+  name == preset && /"TEMPERATURA_DEBIAN_ARCH"/ { print $4 }' CMakePresets.json)
+[[ -n $arch ]] || arch=$(dpkg --print-architecture)
+flags() { dpkg-architecture -q -a "$arch" -c dpkg-buildflags --get "$1" 2>/dev/null; }
+
+cmake --preset "$preset" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None \
+  -DTEMPERATURA_WERROR=OFF -DTEMPERATURA_STATIC=OFF -DTEMPERATURA_STRIP=OFF -DTEMPERATURA_HARDEN=OFF \
+  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+cmake --build "$build" >/dev/null

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+# Describes a release so that others can repeat and audit it, in two files
+# that hold no path and no date but the commit's: BUILDINFO, after Debian's
+# .buildinfo (the commit, SOURCE_DATE_EPOCH, every toolchain package with
+# its version, and each build's compiler flags), and temperatura.spdx, an
+# SPDX document of the release's files, their checksums and licences.
+# Usage: bash packaging/describe.sh RELEASE_DIR COMMIT SOURCE_DIR BUILD_DIR...
+set -euo pipefail
+release=$1 commit=$2 src=$3
+shift 3
+here=$(cd "$(dirname "$0")" && pwd)
+version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+
+cache() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
+owner() { dpkg-query -S "$1" 2>/dev/null | sed -n '1s/:.*//p'; }
+
+# The toolchain: each build's compiler and linker, the libraries it links,
+# and the build tools.
+packages=(cmake ninja-build dpkg binutils)
+for build in "$@"; do
+  for tool in CMAKE_CXX_COMPILER CMAKE_LINKER; do
+    path=$(cache "$build" "$tool")
+    [[ -z $path ]] || packages+=("$(owner "$(realpath "$path")")")
+  done
+  mapfile -t -O "${#packages[@]}" packages < <(bash "$here/notices.sh" --packages "$build")
+done
+
+# A build's flags: its command line for main.cpp, without the compiler's
+# path, the files and the include folders.
+flags() {
+  sed -n 's/^ *"command": "\(.*main\.cpp\)",*$/\1/p' "$1/compile_commands.json" | head -n 1 |
+    tr ' ' '\n' | sed '1s|.*/||' | grep -v -e '^-I' -e "$src" -e '^-o$' -e '^-c$' -e '\.o$' |
+    paste -sd ' '
+}
+
+{
+  echo "Format: 1.0 (after Debian's .buildinfo)"
+  echo "Source: temperatura"
+  echo "Version: $version"
+  echo "Commit: $commit"
+  echo "Source-Date-Epoch: $SOURCE_DATE_EPOCH"
+  echo "Build-Architecture: $(dpkg --print-architecture)"
+  echo "Toolchain:"
+  printf '%s\n' "${packages[@]}" | grep . | sort -u | while read -r p; do
+    echo " $p (= $(dpkg-query -W -f='${Version}' "$p"))"
+  done
+  echo "Flags:"
+  for build in "$@"; do
+    echo " $(basename "$build"): $(flags "$build")"
+  done
+} >"$release/BUILDINFO"
+
+# An artifact's licences: the program's, and those of what its notices name.
+licences() {
+  case $1 in
+    temperatura-"$version".tar.gz) echo MIT ;;
+    *.zip) echo "MIT AND GPL-3.0-or-later WITH GCC-exception-3.1 AND LicenseRef-mingw-w64-runtime" ;;
+    *) echo "MIT AND LGPL-2.1-or-later AND GPL-3.0-or-later WITH GCC-exception-3.1" ;;
+  esac
+}
+{
+  printf '%s\n' "SPDXVersion: SPDX-2.3" "DataLicense: CC0-1.0" "SPDXID: SPDXRef-DOCUMENT" \
+    "DocumentName: temperatura-$version" \
+    "DocumentNamespace: https://temperatura.invalid/spdx/temperatura-$version-$commit" \
+    "Creator: Tool: temperatura-packaging-release.sh" \
+    "Created: $(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)" "" \
+    "PackageName: temperatura" "SPDXID: SPDXRef-Package" "PackageVersion: $version" \
+    "PackageDownloadLocation: NOASSERTION" "FilesAnalyzed: true" \
+    "PackageVerificationCode: $(cd "$release" && ls temperatura[-_]* | LC_ALL=C sort |
+      xargs sha1sum | awk '{ print $1 }' | tr -d '\n' | sha1sum | awk '{ print $1 }')" \
+    "PackageLicenseConcluded: NOASSERTION" "PackageLicenseDeclared: MIT" \
+    "PackageLicenseInfoFromFiles: NOASSERTION" "PackageCopyrightText: NOASSERTION" \
+    "Relationship: SPDXRef-DOCUMENT DESCRIBES SPDXRef-Package"
+  n=0
+  for file in $(cd "$release" && ls temperatura[-_]* | LC_ALL=C sort); do
+    n=$((n + 1))
+    printf '%s\n' "" "FileName: ./$file" "SPDXID: SPDXRef-File-$n" \
+      "FileChecksum: SHA1: $(sha1sum "$release/$file" | awk '{ print $1 }')" \
+      "FileChecksum: SHA256: $(sha256sum "$release/$file" | awk '{ print $1 }')" \
+      "LicenseConcluded: $(licences "$file")" "LicenseInfoInFile: NOASSERTION" \
+      "FileCopyrightText: NOASSERTION" "Relationship: SPDXRef-Package CONTAINS SPDXRef-File-$n"
+  done
+  printf '%s\n' "" "LicenseID: LicenseRef-mingw-w64-runtime" \
+    "ExtractedText: <text>The mingw-w64 runtime's licences (ZPL-2.1 and others, with gdtoa's" \
+    "Lucent notice for its printf), in full in THIRD-PARTY-NOTICES.txt in the zip.</text>" \
+    "LicenseName: mingw-w64 runtime"
+} >"$release/.spdx"
+mv "$release/.spdx" "$release/temperatura-$version.spdx"

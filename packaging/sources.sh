@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+# Fetches into OUTDIR the Debian source package (the .dsc and the files it
+# lists) of every C library that the given static builds link, as their link
+# maps show: this machine's glibc, and the glibc each cross sysroot was built
+# from (its package's Built-Using). The deb-src entries are made from this
+# machine's own apt sources, in a folder of the script's own; a version no
+# longer in the archive's index, as a sysroot's may be, is fetched from the
+# archive's pool and checked against its .dsc.
+# Usage: bash packaging/sources.sh OUTDIR BUILD_DIR...
+set -euo pipefail
+out=$1
+shift
+here=$(cd "$(dirname "$0")" && pwd)
+
+# NAME=VERSION of each glibc, from the package that provided the linked C library.
+wanted=()
+for build in "$@"; do
+  for package in $(bash "$here/notices.sh" --packages "$build"); do
+    case $package in
+      libc6-dev) wanted+=("glibc=$(dpkg-query -W -f='${source:Version}' "$package")") ;;
+      libc6-dev-*-cross)
+        wanted+=("$(dpkg-query -W -f='${Built-Using}' "$package" |
+          sed -n 's/.*glibc (= \([^)]*\)).*/glibc=\1/p')")
+        ;;
+    esac
+  done
+done
+mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | sort -u)
+
+apt=$(mktemp -d)
+trap 'rm -rf "$apt"' EXIT
+mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$out"
+apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
+  sort -u | sed 's/^/deb-src /' >"$apt/sources.list"
+options=(-q -o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/none"
+  -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=root")
+apt-get "${options[@]}" update >/dev/null
+codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+mirror=$(apt-get indextargets --format '$(REPO_URI)' "Codename: $codename" 'Identifier: Packages' |
+  head -n 1)
+
+# A source that cannot be had stops the release: programs that hold a C
+# library may not be passed on without its source.
+fetch() {
+  /usr/lib/apt/apt-helper download-file "$@" >/dev/null 2>&1 ||
+    { echo "cannot fetch $1, the source of a C library the release links" >&2; exit 1; }
+}
+
+for source in "${wanted[@]}"; do
+  name=${source%%=*} version=${source#*=}
+  echo "== sources: $name $version" >&2
+  (cd "$out" && apt-get "${options[@]}" source --download-only "$source" >/dev/null 2>&1) && continue
+  # Kept in the pool for the binaries built with it, but not in the index.
+  pool=${mirror}pool/main/${name:0:1}/$name
+  dsc=${name}_${version#*:}.dsc
+  fetch "$pool/$dsc" "$out/$dsc"
+  while read -r sum _ file; do
+    [[ -f $out/$file ]] || fetch "$pool/$file" "$out/$file" "SHA256:$sum"
+    echo "$sum  $file" | (cd "$out" && sha256sum -c --quiet)
+  done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$out/$dsc")
+done
