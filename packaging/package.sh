@@ -61,8 +61,11 @@ copyright() {
     "License: GPL-3+ with GCC-exception-3.1" \
     " On Debian systems, the complete text of the GNU General Public License" \
     " version 3 is in /usr/share/common-licenses/GPL-3. The exception follows." " ."
-  sed -n '/^GCC RUNTIME LIBRARY EXCEPTION/,/requirements of the license of GCC\./p' \
-    /usr/share/doc/gcc-12-base/copyright | sed 's/^$/./; s/^/ /'
+  # The exception's text, from the copyright file of the compiler runtime linked.
+  bash "$source/packaging/notices.sh" --packages "$build" | sed 's|.*|/usr/share/doc/&/copyright|' |
+    xargs grep -l '^GCC RUNTIME LIBRARY EXCEPTION' | head -n 1 |
+    xargs sed -n '/^GCC RUNTIME LIBRARY EXCEPTION/,/requirements of the license of GCC\./p' |
+    sed 's/^$/./; s/^/ /'
 }
 
 # Debian's Depends for the program, computed from it. For this machine's own

@@ -10,10 +10,11 @@ cd "$(dirname "$0")/.."
 presets=("$@")
 
 # What the suites need beside the presets' own compilers: lint (which also
-# configures the fuzz preset, and checks licences), the oracle, the tools the tests drive, and
-# mingw-w64 and git for the release's reproducibility test.
+# configures the fuzz preset, and checks licences), the oracle, the tools
+# the tests drive, and mingw-w64, git and dpkg-dev for the release's checks.
 packages=(clang clang-format clang-tidy libclang-rt-dev libgtest-dev libgmock-dev libmpfr-dev
-  file valgrind strace time perl mandoc groff-base lintian zip faketime git g++-mingw-w64-x86-64 reuse)
+  file valgrind strace time perl mandoc groff-base lintian zip faketime git g++-mingw-w64-x86-64 reuse
+  dpkg-dev)
 mapfile -t -O "${#packages[@]}" packages < <(bash tests/packages.sh "${presets[@]}")
 bash tests/install-missing.sh "${packages[@]}"
 

@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 # Checks what the README and the man page show against the program and the
-# build: their example dialogues, run and compared byte for byte, and every
-# preset and test label the README names.
+# build: their example dialogues, run and compared byte for byte, every
+# preset and test label the README names, and that the maintainers' guide
+# has a line for every label.
 # Usage: docs.sh SOURCE_DIR BUILD_DIR PROGRAM
 set -euo pipefail
 source=$1 build=$2 program=$3
@@ -34,5 +35,9 @@ done
 labels=$(ctest --test-dir "$build" --print-labels | sed -n 's/^  //p')
 for label in $(grep -oE -e '-L [a-z-]+' -e 'label `[a-z-]+`' "$readme" | sed -E 's/.*[ `]([a-z-]+)`?$/\1/' | sort -u); do
   grep -qx "$label" <<<"$labels" || fail "the README names a test label $label that does not exist"
+done
+# Every label of the build has its line in the maintainers' guide.
+for label in $labels; do
+  grep -q "^| \`$label\` |" "$source/CONTRIBUTING.md" || fail "CONTRIBUTING.md has no line for the label $label"
 done
 exit $failed
