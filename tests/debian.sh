@@ -18,10 +18,12 @@ bash tests/install-missing.sh debootstrap git
 root=$PWD/build/debian/$release
 clone=/root/temperatura
 
-# The README's two commands are the two code blocks of its build section.
+# The README's two commands are the first two code blocks of its build
+# section, one line each.
 mapfile -t commands < <(awk '/^## / { inside = $0 == "## Build and run" }
-  inside && /^```/ { block = !block; next } inside && block' README.md)
-((${#commands[@]} == 2)) || { echo "README: expected two commands to build and test" >&2; exit 2; }
+  inside && /^```/ { block = !block; next } inside && block' README.md | head -n 2)
+[[ ${commands[1]:-} == "bash tests/all.sh" ]] ||
+  { echo "README: expected the build command, then bash tests/all.sh" >&2; exit 2; }
 
 # Everything mounted inside is unmounted on every exit, and first every
 # process left running inside (a Wine server, say) is stopped, so that no
