@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 
 cache() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
-owner() { dpkg-query -S "$1" 2>/dev/null | sed -n '1s/:.*//p'; }
+owner() { dpkg-query -S "$1" 2>/dev/null | grep -v '^diversion ' | sed -n '1s/[:,].*//p'; }
 
 # The toolchain: each build's compiler and linker, the libraries it links,
 # and the build tools.

@@ -33,7 +33,7 @@ linked() {
 owner() {
   local path
   for path in "$1" "${1#/usr}" "/usr$1"; do
-    dpkg-query -S "$path" 2>/dev/null | sed -n '1s/:.*//p' | grep . && return
+    dpkg-query -S "$path" 2>/dev/null | grep -v '^diversion ' | sed -n '1s/[:,].*//p' | grep . && return
   done
   return 1
 }

@@ -85,7 +85,8 @@ depends() {
   for soname in $(readelf -dW "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     # This machine's own library of that name, and its package's symbols.
     package=$(dpkg-query -S "/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$soname" \
-      "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$soname" 2>/dev/null | sed -n '1s/:.*//p')
+      "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$soname" 2>/dev/null |
+      grep -v '^diversion ' | sed -n '1s/[:,].*//p')
     symbols=/var/lib/dpkg/info/$package:$(dpkg --print-architecture).symbols
     [[ -n $package && -f $symbols ]] || { echo "no symbols file for $soname" >&2; exit 1; }
     needed=0

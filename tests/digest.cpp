@@ -3,13 +3,18 @@
 // Computes the digest of both formulas' results over every binary32 input,
 // with no oracle, so that it runs on any target; the exhaustive check has
 // verified the same digest against MPFR on the build machine.
-// Usage: digest EXPECTED [STRIDE]
+// Usage: digest EXPECTED PARTS [STRIDE]
 //   EXPECTED is the oracle's digest (hexadecimal); exits 1 when it differs.
+//   PARTS is the file of the oracle's digests of each 64th of the inputs; a
+//   digest that differs names the first part that does.
 //   An odd STRIDE digests every STRIDE-th input only, as the oracle's sample does.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "bits.h"
@@ -17,24 +22,45 @@
 #include "sweep.h"
 
 int main(int argc, char* argv[]) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: digest EXPECTED [STRIDE]\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: digest EXPECTED PARTS [STRIDE]\n");
     return 2;
   }
   const std::uint64_t expected = std::strtoull(argv[1], nullptr, 16);
-  const sweep::Sample sample = sweep::sample(argc > 2 ? argv[2] : nullptr);
+  const char* strideText = argc > 3 ? argv[3] : nullptr;
+  const sweep::Sample sample = sweep::sample(strideText);
 
   std::vector<sweep::Tally> tallies(sweep::threads());
   sweep::run("digest", sample.count, sample.stride, [&](unsigned t, std::uint32_t bits) {
     const float T = fromBits(bits);
-    tallies[t].digest += sweep::digestTerm(bits, gradToFaren(T), farenToGrad(T));
+    tallies[t].add(bits, sweep::digestTerm(bits, gradToFaren(T), farenToGrad(T)));
   });
 
-  std::uint64_t digest = 0;
-  for (const sweep::Tally& t : tallies) {
-    digest += t.digest;
-  }
+  const sweep::Tally sum = sweep::total(tallies);
   std::printf("digest of %" PRIu64 " inputs 0x%016" PRIX64 ", expected 0x%016" PRIX64 "\n",
-              sample.count, digest, expected);
-  return digest == expected ? 0 : 1;
+              sample.count, sum.digest, expected);
+  if (sum.digest == expected) {
+    return 0;
+  }
+  // The line of the parts' file for this stride: "parts STRIDE d0 d1 ... d63".
+  const std::string key =
+      std::string("parts ") + (strideText != nullptr ? strideText : "full") + " ";
+  std::ifstream file(argv[2]);
+  for (std::string line; std::getline(file, line);) {
+    if (line.rfind(key, 0) != 0) {
+      continue;
+    }
+    std::istringstream parts(line.substr(key.size()));
+    for (unsigned i = 0; i < sweep::kParts; ++i) {
+      std::string wanted;
+      parts >> wanted;
+      if (std::strtoull(wanted.c_str(), nullptr, 16) != sum.parts[i]) {
+        std::printf("first part that differs: inputs 0x%08X to 0x%08X\n", i << sweep::kPartShift,
+                    ((i + 1) << sweep::kPartShift) - 1);
+        return 1;
+      }
+    }
+  }
+  std::printf("no part of %s differs for this stride\n", argv[2]);
+  return 1;
 }

@@ -101,7 +101,7 @@ int main(int argc, char* argv[]) {
     const float grad = farenToGrad(T);
     const float oracleFaren = oracle.gradToFaren(T);
     const float oracleGrad = oracle.farenToGrad(T);
-    tallies[t].digest += sweep::digestTerm(bits, oracleFaren, oracleGrad);
+    tallies[t].add(bits, sweep::digestTerm(bits, oracleFaren, oracleGrad));
     const bool farenOk = sameResult(faren, oracleFaren);
     const bool gradOk = sameResult(grad, oracleGrad);
     if (farenOk && gradOk) {
@@ -116,12 +116,9 @@ int main(int argc, char* argv[]) {
     }
   });
 
-  std::uint64_t digest = 0;
-  std::uint64_t mismatches = 0;
-  for (const sweep::Tally& t : tallies) {
-    digest += t.digest;
-    mismatches += t.mismatches;
-  }
+  const sweep::Tally sum = sweep::total(tallies);
+  const std::uint64_t digest = sum.digest;
+  const std::uint64_t mismatches = sum.mismatches;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const bool digestOk = digest == expectedDigest;
@@ -129,5 +126,11 @@ int main(int argc, char* argv[]) {
               "%s, %.1f s on %u threads\n",
               sample.count, mismatches, digest, digestOk ? "" : " (expected another)", seconds,
               sweep::threads());
+  // The oracle's digest of each 64th of the inputs, as tests/digest_parts.txt holds them.
+  std::printf("parts %s", argc > 2 ? argv[2] : "full");
+  for (const std::uint64_t part : sum.parts) {
+    std::printf(" %016" PRIX64, part);
+  }
+  std::printf("\n");
   return mismatches == 0 && digestOk ? 0 : 1;
 }

@@ -43,12 +43,36 @@ inline std::uint64_t digestTerm(std::uint32_t input, float faren, float grad) {
   return z ^ (z >> 31);
 }
 
-// What one worker thread adds up, on a cache line of its own so that the
+// The digest is also kept for each 64th of the inputs, by their top six
+// bits, so that a digest that differs names the inputs where it does.
+constexpr unsigned kParts = 64;
+constexpr unsigned kPartShift = 26;
+
+// What one worker thread adds up, on cache lines of its own so that the
 // threads do not slow each other down.
 struct alignas(64) Tally {
   std::uint64_t digest = 0;
   std::uint64_t mismatches = 0;
+  std::uint64_t parts[kParts] = {};
+
+  void add(std::uint32_t input, std::uint64_t term) {
+    digest += term;
+    parts[input >> kPartShift] += term;
+  }
 };
+
+// The sums of the threads' tallies.
+inline Tally total(const std::vector<Tally>& tallies) {
+  Tally sum;
+  for (const Tally& t : tallies) {
+    sum.digest += t.digest;
+    sum.mismatches += t.mismatches;
+    for (unsigned i = 0; i < kParts; ++i) {
+      sum.parts[i] += t.parts[i];
+    }
+  }
+  return sum;
+}
 
 // The failures one thread met: how many, and the smallest failing input
 // with what was expected of it and what came.
