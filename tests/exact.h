@@ -17,9 +17,11 @@ namespace exact {
 // point near 2^-150 has m < 2^53 and k = -203, about 160 digits.
 constexpr std::size_t kMaxDigits = 216;
 
-// A decimal value: digits × 10^exponent, with no leading zero digit.
+// A decimal value: digits × 10^exponent, with no leading zero digit. The
+// room past kMaxDigits is for a compiler that cannot see that the first
+// group, written as a 64-bit number, has at most nine digits.
 struct Decimal {
-  char digits[kMaxDigits];
+  char digits[kMaxDigits + 20];
   std::size_t count;
   int exponent;
 };
