@@ -11,17 +11,22 @@
 # on the same commit write the same bytes, from any path and at any time.
 # The release is made aside and moved into OUTDIR only once whole, so a
 # failed run leaves no part of one.
-# Usage: bash packaging/release.sh [--no-tests] [OUTDIR [PRESET...]]
+# Usage: bash packaging/release.sh [--no-tests] [--no-sources] [OUTDIR [PRESET...]]
 #   OUTDIR is dist/ by default; the presets are release, the linux-* ports
 #   and windows-x64 by default. Installs the compilers they need when missing.
-#   --no-tests skips the suites, for the checks of the release itself.
+#   --no-tests and --no-sources skip the suites and the sources, for the
+#   suite's own checks of the release, which must not hang on a mirror.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tests=true
-if [[ ${1:-} == --no-tests ]]; then
-  tests=false
+tests=true sources=true
+while [[ ${1:-} == --no-* ]]; do
+  case $1 in
+    --no-tests) tests=false ;;
+    --no-sources) sources=false ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
   shift
-fi
+done
 out=${1:-dist}
 shift $(($# > 0 ? 1 : 0))
 
@@ -79,11 +84,15 @@ for preset in "${presets[@]}"; do
   bash "$src/packaging/package.sh" deb "$build-debian" "$release" >/dev/null
 done
 
-bash "$src/packaging/sources.sh" "$release/sources" "${static[@]}"
+if $sources; then
+  bash "$src/packaging/sources.sh" "$release/sources" "${static[@]}"
+fi
 bash "$src/packaging/describe.sh" "$release" "$commit" "$src" "${builds[@]}"
 (cd "$release" && ls temperatura[-_]* BUILDINFO | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
 rm -rf "$out"/temperatura[-_]* "$out/BUILDINFO" "$out/SHA256SUMS" "$out/sources"
 mv "$release"/* "$out/"
 echo "== $out" >&2
 (cd "$out" && ls -l --time-style=+ temperatura[-_]* BUILDINFO SHA256SUMS | awk '{ print $5, $NF }')
-echo "sources/: $(du -sh "$out/sources" | cut -f1)" >&2
+if $sources; then
+  echo "sources/: $(du -sh "$out/sources" | cut -f1)" >&2
+fi

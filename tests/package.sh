@@ -120,22 +120,22 @@ case $check in
     # Two clones of the last commit, at paths of different lengths, each made
     # into a release of the x86-64 and Windows targets under another umask,
     # time zone and clock, must give the same bytes: the source, the tar.gz,
-    # the Debian package, the zip, the SPDX document, BUILDINFO, SHA256SUMS
-    # and the C library's sources alike. (The suites, which these releases
-    # would run, are the ones running this.) faketime moves the
+    # the Debian package, the zip, the SPDX document, BUILDINFO and SHA256SUMS
+    # alike. The suites, which these releases would run, are the ones running
+    # this, and the sources are Debian's own files, fetched from a mirror. faketime moves the
     # clock only: by default it would move the times that files report too.
     from_git
     for copy in a bb; do
       git clone -q "$source" "$work/$copy"
     done
-    (umask 022 && TZ=UTC0 bash "$work/a/packaging/release.sh" --no-tests "$work/a/dist" release windows-x64) >/dev/null
+    (umask 022 && TZ=UTC0 bash "$work/a/packaging/release.sh" --no-tests --no-sources "$work/a/dist" release windows-x64) >/dev/null
     (umask 077 && TZ=XYZ-14 NO_FAKE_STAT=1 faketime -f +400d \
-      bash "$work/bb/packaging/release.sh" --no-tests "$work/bb/dist" release windows-x64) >/dev/null
+      bash "$work/bb/packaging/release.sh" --no-tests --no-sources "$work/bb/dist" release windows-x64) >/dev/null
     [[ $(cd "$work/a/dist" && find . | sort) == "$(cd "$work/bb/dist" && find . | sort)" ]] ||
       fail "the releases hold other files"
     version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$work/a/CMakeLists.txt")
     for kind in "-$version.tar.gz" -amd64-linux.tar.gz _amd64.deb -win64.zip .spdx BUILDINFO \
-      SHA256SUMS sources/glibc_*.dsc; do
+      SHA256SUMS; do
       for f in "$work"/a/dist/*$kind; do
         [[ -f $f ]] || fail "the release has no file ending in $kind"
         name=${f#"$work/a/dist/"}
@@ -148,7 +148,7 @@ case $check in
     # The release's source archive builds and passes its own suite outside git.
     from_git
     git clone -q "$source" "$work/clone"
-    bash "$work/clone/packaging/release.sh" --no-tests "$work/dist" release >/dev/null
+    bash "$work/clone/packaging/release.sh" --no-tests --no-sources "$work/dist" release >/dev/null
     version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$work/clone/CMakeLists.txt")
     tar -xzf "$work/dist/temperatura-$version.tar.gz" -C "$work"
     cd "$work/temperatura-$version"
