@@ -11,9 +11,10 @@
 // way for half the values. Every expected value follows from how the text is
 // made. The texts go through a file of the check's own, as standard input
 // goes to the program.
-// Usage: read_check [STRIDE] [--control=17-digits|--control=through-binary64]
+// Usage: read_check [STRIDE] [--control=17-digits|--control=through-binary64] [--part=I/N]
 //   A control reads with a faulty reader instead, to show that the check
-//   fails and names the first input it fails on.
+//   fails and names the first input it fails on. --part=I/N checks the I-th
+//   of N shares only, on one thread, for a check split across processes.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -42,6 +43,9 @@ namespace {
 constexpr int kTinyDigits = 40;
 // Texts that go to the file at a time: 16 for each of 2048 values.
 constexpr std::size_t kBatch = std::size_t{2048} * 16;
+// The buffer of the texts' file: under Wine each refill of a small one is a
+// slow call.
+constexpr std::size_t kBuffer = std::size_t{1} << 20;
 // The longest text: a sign, the digits of a decimal, kTinyDigits more, an
 // exponent and a newline.
 constexpr std::size_t kMaxText = 1 + exact::kMaxDigits + kTinyDigits + 8;
@@ -130,13 +134,14 @@ class Batch {
   // failures.
   void check(Control control, sweep::Failures& failures, std::uint64_t& checked) {
     std::FILE* out = std::fopen(name_.c_str(), "wb");
-    if (out == nullptr || std::fwrite(texts_.data(), 1, texts_.size(), out) != texts_.size() ||
+    if (out == nullptr || std::setvbuf(out, nullptr, _IOFBF, kBuffer) != 0 ||
+        std::fwrite(texts_.data(), 1, texts_.size(), out) != texts_.size() ||
         std::fclose(out) != 0) {
       std::fprintf(stderr, "read_check: cannot write %s\n", name_.c_str());
       std::exit(2);
     }
     std::FILE* in = std::fopen(name_.c_str(), "rb");
-    if (in == nullptr) {
+    if (in == nullptr || std::setvbuf(in, nullptr, _IOFBF, kBuffer) != 0) {
       std::fprintf(stderr, "read_check: cannot read %s\n", name_.c_str());
       std::exit(2);
     }
@@ -242,8 +247,13 @@ void addTexts(Batch& batch, std::uint32_t bits) {
 
 int main(int argc, char* argv[]) {
   const char* strideText = nullptr;
+  const char* partText = nullptr;
   Control control = Control::none;
   for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--part=", 7) == 0) {
+      partText = argv[i] + 7;
+      continue;
+    }
     if (std::strcmp(argv[i], "--control=17-digits") == 0) {
       control = Control::seventeenDigits;
     } else if (std::strcmp(argv[i], "--control=through-binary64") == 0) {
@@ -255,7 +265,9 @@ int main(int argc, char* argv[]) {
   const sweep::Sample sample = sweep::sample(strideText);
   constexpr std::uint32_t kLargest = 0x7F7FFFFF;  // FLT_MAX; its upper neighbour is infinity
 
-  const unsigned threads = sweep::threads();
+  // Under Wine the threads of one process wait for each other; parts run as
+  // processes of one thread each instead.
+  const unsigned threads = partText != nullptr ? 1 : sweep::threads();
   std::vector<sweep::Failures> failures(threads);
   std::vector<std::uint64_t> checked(threads);
   std::vector<std::unique_ptr<Batch>> batches;
@@ -263,15 +275,18 @@ int main(int argc, char* argv[]) {
   for (unsigned t = 0; t < threads; ++t) {
     batches.push_back(std::make_unique<Batch>(t));
   }
-  sweep::run("read", sample.count, sample.stride, [&](unsigned t, std::uint32_t bits) {
-    if (bits > kLargest) {
-      return;
-    }
-    addTexts(*batches[t], bits);
-    if (batches[t]->full()) {
-      batches[t]->check(control, failures[t], checked[t]);
-    }
-  });
+  sweep::run(
+      "read", sample.count, sample.stride,
+      [&](unsigned t, std::uint32_t bits) {
+        if (bits > kLargest) {
+          return;
+        }
+        addTexts(*batches[t], bits);
+        if (batches[t]->full()) {
+          batches[t]->check(control, failures[t], checked[t]);
+        }
+      },
+      threads, sweep::part(partText));
 
   sweep::Failures all;
   std::uint64_t count = 0;
