@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 arch=$(awk -F'"' -v preset="$preset" '/"name":/ { name = $4 }
   name == preset && /"TEMPERATURA_DEBIAN_ARCH"/ { print $4 }' CMakePresets.json)
 [[ -n $arch ]] || arch=$(dpkg --print-architecture)
-flags() { dpkg-architecture -q -a "$arch" -c dpkg-buildflags --get "$1" 2>/dev/null; }
+flags() { dpkg-architecture -a "$arch" -c dpkg-buildflags --get "$1" 2>/dev/null; }
 
 cmake --preset "$preset" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None \
   -DTEMPERATURA_WERROR=OFF -DTEMPERATURA_STATIC=OFF -DTEMPERATURA_STRIP=OFF -DTEMPERATURA_HARDEN=OFF \

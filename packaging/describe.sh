@@ -31,7 +31,7 @@ done
 # path, the files and the include folders.
 flags() {
   sed -n 's/^ *"command": "\(.*main\.cpp\)",*$/\1/p' "$1/compile_commands.json" | head -n 1 |
-    tr ' ' '\n' | sed '1s|.*/||' | grep -v -e '^-I' -e "$src" -e '^-o$' -e '^-c$' -e '\.o$' |
+    tr ' ' '\n' | sed '1s|.*/||' | grep -v -e '^-I' -e "$src" -e '^-o$' -e '^-c$' -e '\.o$' -e '\.obj$' |
     paste -sd ' '
 }
 
