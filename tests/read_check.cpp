@@ -41,8 +41,8 @@ namespace {
 // Digits added past a halfway point's last one to move it by far less than
 // half a binary64 ulp (16 or 17 digits) and less than the reader's kept 200.
 constexpr int kTinyDigits = 40;
-// Texts that go to the file at a time: 16 for each of 2048 values.
-constexpr std::size_t kBatch = std::size_t{2048} * 16;
+// Texts that go to the file at a time: 14 for each of 2048 values.
+constexpr std::size_t kBatch = std::size_t{2048} * 14;
 // The buffer of the texts' file: under Wine each refill of a small one is a
 // slow call.
 constexpr std::size_t kBuffer = std::size_t{1} << 20;
