@@ -39,7 +39,10 @@ case $input in
   '<null>') "$@" </dev/null >"$work/actual" 2>"$work/errors" || status=$? ;;
   '<directory>') "$@" <"$work" >"$work/actual" 2>"$work/errors" || status=$? ;;
   '<write-only>') "$@" 0>"$work/input" >"$work/actual" 2>"$work/errors" || status=$? ;;
-  *) printf '%b' "$input" | "$@" >"$work/actual" 2>"$work/errors" || status=$? ;;
+  # The program may end before it has read all the input; the writer's
+  # broken pipe is then no failure of the program's.
+  *) { trap '' PIPE; printf '%b' "$input" 2>/dev/null || true; } | "$@" >"$work/actual" 2>"$work/errors" ||
+    status=$? ;;
 esac
 
 failed=0
