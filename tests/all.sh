@@ -19,7 +19,7 @@ mapfile -t -O "${#packages[@]}" packages < <(bash tests/packages.sh "${presets[@
 bash tests/install-missing.sh "${packages[@]}"
 
 echo "== format and lint"
-# Every file says its licence and copyright, or the REUSE specification fails it.
+# Every file says its licence and copyright, or reuse lint fails it.
 reuse lint --quiet || reuse lint
 sources=(src/*.cpp src/*.h tests/*.cpp tests/*.h)
 clang-format --dry-run -Werror "${sources[@]}"
