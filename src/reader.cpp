@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 // A scanner for the decimal grammar of the converter's two prompts. It
 // collects a bounded number of significant digits and leaves the decimal to
-// binary rounding to the C++ library's from_chars, which rounds correctly on
-// every target. No C library's strtof decides it: mingw-w64's rounds some
-// subnormal halfway points to FLT_MIN.
+// binary rounding to a library that rounds correctly: glibc's strtof on
+// Linux, the C++ library's from_chars on Windows, where mingw-w64's strtof
+// rounds some subnormal halfway points to FLT_MIN.
 #include "reader.h"
 
 #include <charconv>
@@ -12,7 +12,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <limits>
+#ifdef _WIN32
 #include <system_error>
+#else
+#include <cstdlib>
+#endif
 
 // getc_unlocked is POSIX, which declares it in <stdio.h> alone.
 #include <stdio.h>  // NOLINT(modernize-deprecated-headers)
@@ -34,7 +38,7 @@ constexpr long long kExponentLimit = 100'000'000'000'000'000;
 
 // A number in [10^(m-1), 10^m) exceeds FLT_MAX from m = 40 on, and up to
 // m = -46 it lies under half the smallest subnormal (2^-150, about 7e-46);
-// deciding those here keeps the exponent handed to from_chars short.
+// deciding those here keeps the exponent handed to the library short.
 constexpr long long kOverflowMagnitude = 40;
 constexpr long long kUnderflowMagnitude = -46;
 
@@ -102,21 +106,31 @@ float toFloat(Decimal& d) {
   if (magnitude <= kUnderflowMagnitude) {
     return 0.0F;
   }
-  // The text is digits and an exponent. from_chars rounds a subnormal
-  // itself, and leaves the value alone when the result is beyond the range:
-  // an infinity above it, a zero below.
-  char text[kKeptDigits + 1 + 8];  // the digits, 'e', an exponent such as -246
+  // The text is digits and an exponent, with no point for a locale to
+  // change. Both libraries round a subnormal themselves.
+  char text[kKeptDigits + 1 + 8 + 1];  // the digits, 'e', an exponent such as -246, '\0'
   char* end = text;
   for (std::size_t i = 0; i < d.count; ++i) {
     *end++ = d.digits[i];
   }
   *end++ = 'e';
-  end = std::to_chars(end, text + sizeof text, d.exponent).ptr;
+  end = std::to_chars(end, text + sizeof text - 1, d.exponent).ptr;
+#ifdef _WIN32
+  // from_chars leaves the value alone beyond the range: an infinity above
+  // it, a zero below.
   float value = 0.0F;
   if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
     return magnitude > 0 ? std::numeric_limits<float>::infinity() : 0.0F;
   }
   return value;
+#else
+  // Linked statically, from_chars would bring libstdc++'s exception support
+  // and its static initialisers into the program, a third more memory at
+  // start-up; strtof brings nothing new, and gives the infinity or the zero
+  // itself beyond the range.
+  *end = '\0';
+  return std::strtof(text, nullptr);
+#endif
 }
 
 // Reads digits with at most one point into d, from the look-ahead c on, and
