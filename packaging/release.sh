@@ -6,8 +6,9 @@
 # built as Debian builds its own, the Windows zip, the notices each program
 # owes, the sources of every C library linked in (sources/), a BUILDINFO and
 # an SPDX document, and SHA256SUMS over all but sources/, whose .dsc files
-# carry their own checksums. Each target's suite runs, under its emulator,
-# before the target is packaged, and a failure stops the release. Two runs
+# carry their own checksums. Every target is built, and the sources fetched,
+# before any suite runs; each target's suite runs, under its emulator, before
+# the target is packaged, and a failure stops the release. Two runs
 # on the same commit write the same bytes, from any path and at any time.
 # The release is made aside and moved into OUTDIR only once whole, so a
 # failed run leaves no part of one.
@@ -59,24 +60,33 @@ git archive --format=tar --prefix="temperatura-$version/" HEAD | gzip -9n >"$rel
 tar -xzf "$release/temperatura-$version.tar.gz" -C "$work"
 src=$work/temperatura-$version
 
-builds=() static=()
+# A source that cannot be had stops the release before the long emulated
+# suites run.
+testing=OFF
+$tests && testing=ON
+static=()
+for preset in "${presets[@]}"; do
+  echo "== $preset: build" >&2
+  (cd "$src" && cmake --preset "$preset" -DBUILD_TESTING=$testing >/dev/null &&
+    cmake --build --preset "$preset" >/dev/null)
+  [[ $preset == windows-x64 ]] || static+=("$src/build/$preset")
+done
+if $sources; then
+  bash "$src/packaging/sources.sh" "$release/sources" "${static[@]}"
+fi
+
+builds=()
 for preset in "${presets[@]}"; do
   build=$src/build/$preset
   if $tests; then
-    echo "== $preset: build and test" >&2
-    (cd "$src" && cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null &&
-      cmake --build --preset "$preset" >/dev/null && ctest --preset "$preset" -j "$(nproc)" >&2)
-  else
-    echo "== $preset: build" >&2
-    (cd "$src" && cmake --preset "$preset" -DBUILD_TESTING=OFF >/dev/null &&
-      cmake --build --preset "$preset" >/dev/null)
+    echo "== $preset: test" >&2
+    (cd "$src" && ctest --preset "$preset" -j "$(nproc)" >&2)
   fi
   builds+=("$build")
   if [[ $preset == windows-x64 ]]; then
     bash "$src/packaging/package.sh" zip "$build" "$release" >/dev/null
     continue
   fi
-  static+=("$build")
   bash "$src/packaging/package.sh" tarball "$build" "$release" >/dev/null
   echo "== $preset: Debian package" >&2
   (cd "$src" && bash packaging/debian-build.sh "$preset" "$build-debian")
@@ -84,9 +94,6 @@ for preset in "${presets[@]}"; do
   bash "$src/packaging/package.sh" deb "$build-debian" "$release" >/dev/null
 done
 
-if $sources; then
-  bash "$src/packaging/sources.sh" "$release/sources" "${static[@]}"
-fi
 bash "$src/packaging/describe.sh" "$release" "$commit" "$src" "${builds[@]}"
 (cd "$release" && ls temperatura[-_]* BUILDINFO | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
 rm -rf "$out"/temperatura[-_]* "$out/BUILDINFO" "$out/SHA256SUMS" "$out/sources"
