@@ -6,11 +6,13 @@
 Each mutant is one change at one place of src/*.cpp: a comparison or an
 operator swapped, a number moved by one or by a factor of ten, a condition
 negated. Every mutant is built in a copy of the tracked tree, never in the
-checkout, with the release preset, and that preset's quick tests run on it.
-A mutant that builds and passes has survived: the suite cannot see that
-fault, or the change is equivalent (CONTRIBUTING.md lists the known ones).
+checkout, with one preset (release unless named), and that preset's quick
+tests run on it. A mutant that builds and passes has survived: the suite
+cannot see that fault, or the change is equivalent (CONTRIBUTING.md lists
+the known ones). A fault only a sanitizer sees needs --preset sanitize; a
+line only Windows compiles, --preset windows-x64.
 
-Usage: python3 tests/mutants.py [--only REGEX]    (from the project's root)
+Usage: python3 tests/mutants.py [--preset PRESET] [--only REGEX]    (from the project's root)
 """
 import argparse
 import os
@@ -58,6 +60,7 @@ def run(command, cwd):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--only", help="only the mutants whose description matches")
+    parser.add_argument("--preset", default="release", help="the preset to build and test")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="mutants-")
     try:
@@ -65,8 +68,9 @@ def main():
         for f in files:
             os.makedirs(os.path.join(work, os.path.dirname(f)), exist_ok=True)
             shutil.copy2(f, os.path.join(work, f))
-        if not (run(["cmake", "--preset", "release", "-DBUILD_TESTING=ON"], work)
-                and run(["cmake", "--build", "--preset", "release"], work)):
+        preset = args.preset
+        if not (run(["cmake", "--preset", preset, "-DBUILD_TESTING=ON"], work)
+                and run(["cmake", "--build", "--preset", preset], work)):
             sys.exit("the unmutated tree does not build")
         built = killed = survived = 0
         for name in sorted(f for f in files if re.match(r"src/.*\.cpp$", f)):
@@ -77,16 +81,16 @@ def main():
                 if args.only and not re.search(args.only, where):
                     continue
                 open(path, "w").write(text)
-                if run(["cmake", "--build", "--preset", "release"], work):
+                if run(["cmake", "--build", "--preset", preset], work):
                     built += 1
-                    if run(["ctest", "--preset", "release", "-j", str(os.cpu_count()), "-E", QUICK,
+                    if run(["ctest", "--preset", preset, "-j", str(os.cpu_count()), "-E", QUICK,
                             "--timeout", "120"], work):
                         survived += 1
                         print(f"survived {where}", flush=True)
                     else:
                         killed += 1
                 open(path, "w").write(original)
-        run(["cmake", "--build", "--preset", "release"], work)
+        run(["cmake", "--build", "--preset", preset], work)
         print(f"{built} mutants built, {killed} killed, {survived} survived")
     finally:
         shutil.rmtree(work)
