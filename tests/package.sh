@@ -5,7 +5,7 @@
 # tar.gz, Debian package and Windows zip (each unpacked as a user would and
 # run through the dialogue table, the package also past lintian), that two
 # releases from two clones are the same bytes, that the source archive
-# passes its suite, and the link mode of the release binaries.
+# passes its suite, and the link mode of the release binaries and what they hold.
 # Usage: package.sh CHECK BUILD_DIR [EMULATOR...]
 #   CHECK is version, install, manpage, tarball, deb, zip, reproducible,
 #   source, plain-build, linkmode-linux or linkmode-windows; linkmode-linux takes the link mode,
@@ -198,6 +198,12 @@ case $check in
     if [[ $mode == static-pie ]]; then
       readelf -d "$program" | grep -q BIND_NOW || fail "no BIND_NOW"
     fi
+    # Only the C library and the compiler's runtime: parts of the C++ library
+    # (from_chars brings its exception support and static initialisers) add
+    # a quarter to the memory a run takes (bench/startup.sh).
+    for p in $(bash "$source/packaging/notices.sh" --packages "$build"); do
+      [[ $p == libc6-dev* || $p == libgcc-*-dev* ]] || fail "holds parts of $p"
+    done
     ;;
   linkmode-windows)
     # Windows' own DLLs only: no libstdc++, libgcc or winpthread beside the .exe.
