@@ -125,7 +125,7 @@ float toFloat(Decimal& d) {
   return value;
 #else
   // Linked statically, from_chars would bring libstdc++'s exception support
-  // and its static initialisers into the program, a third more memory at
+  // and its static initialisers into the program, a quarter more memory at
   // start-up; strtof brings nothing new, and gives the infinity or the zero
   // itself beyond the range.
   *end = '\0';
