@@ -30,7 +30,7 @@ done
 # A build's flags: its command line for main.cpp, without the compiler's
 # path, the files and the include folders.
 flags() {
-  sed -n 's/^ *"command": "\(.*main\.cpp\)",*$/\1/p' "$1/compile_commands.json" | head -n 1 |
+  sed -n '/^ *"command": ".*main\.cpp",*$/ { s/^ *"command": "\(.*\)",*$/\1/p; q }' "$1/compile_commands.json" |
     tr ' ' '\n' | sed '1s|.*/||' | grep -v -e '^-I' -e "$src" -e '^-o$' -e '^-c$' -e '\.o$' -e '\.obj$' |
     paste -sd ' '
 }

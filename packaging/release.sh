@@ -10,10 +10,12 @@
 # before any suite runs; each target's suite runs, under its emulator, before
 # the target is packaged, and a failure stops the release. Two runs
 # on the same commit write the same bytes, from any path and at any time.
-# The release is made aside and moved into OUTDIR only once whole, so a
-# failed run leaves no part of one.
+# The release is made in a folder beside OUTDIR and renamed to OUTDIR only
+# once whole, so a failed run leaves the last release as it was, and no
+# part of a new one.
 # Usage: bash packaging/release.sh [--no-tests] [--no-sources] [OUTDIR [PRESET...]]
-#   OUTDIR is dist/ by default; the presets are release, the linux-* ports
+#   OUTDIR is dist/ by default, and is the release's alone: a new release
+#   takes its place whole. The presets are release, the linux-* ports
 #   and windows-x64 by default. Installs the compilers they need when missing.
 #   --no-tests and --no-sources skip the suites and the sources, for the
 #   suite's own checks of the release, which must not hang on a mirror.
@@ -41,8 +43,7 @@ fi
 mapfile -t packages < <(bash tests/packages.sh "${presets[@]}")
 bash tests/install-missing.sh git zip dpkg-dev "${packages[@]}"
 
-mkdir -p "$out"
-out=$(realpath "$out")
+out=$(realpath -m "$out")
 
 # Every time inside every artifact is that of the last commit.
 commit=$(git rev-parse HEAD)
@@ -50,9 +51,12 @@ SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
+# The release is written beside OUTDIR, on its file system, so that moving
+# it into place is a rename.
+mkdir -p "$(dirname "$out")"
+release=$(dirname "$out")/.$(basename "$out").new.$$
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-release=$work/release
+trap 'rm -rf "$work" "$release" "$release.old"' EXIT
 mkdir "$release"
 
 echo "== source: temperatura-$version.tar.gz" >&2
@@ -96,8 +100,10 @@ done
 
 bash "$src/packaging/describe.sh" "$release" "$commit" "$src" "${builds[@]}"
 (cd "$release" && ls temperatura[-_]* BUILDINFO | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
-rm -rf "$out"/temperatura[-_]* "$out/BUILDINFO" "$out/SHA256SUMS" "$out/sources"
-mv "$release"/* "$out/"
+if [[ -e $out ]]; then
+  mv "$out" "$release.old"
+fi
+mv "$release" "$out"
 echo "== $out" >&2
 (cd "$out" && ls -l --time-style=+ temperatura[-_]* BUILDINFO SHA256SUMS | awk '{ print $5, $NF }')
 if $sources; then

@@ -42,12 +42,33 @@ if ((${#presets[@]} == 0)); then
 fi
 jobs=$(nproc)
 
+# Every preset runs, whatever an earlier one did; a table at the end says
+# how each went, and the status is 1 if any failed.
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+results=() failures=0
 for preset in "${presets[@]}"; do
+  start=$SECONDS verdict=failed
+  : >"$logs/$preset"
   echo "== $preset: configure and build"
-  cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null
-  cmake --build --preset "$preset"
-  echo "== $preset: test"
-  ctest --preset "$preset" -j "$jobs"
+  if cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null && cmake --build --preset "$preset"; then
+    echo "== $preset: test"
+    ctest --preset "$preset" -j "$jobs" | tee "$logs/$preset" && verdict=passed
+  fi
+  [[ $verdict == passed ]] || ((++failures))
+  # ctest's summary: "100% tests passed, 0 tests failed out of 101", and
+  # a line "  12 - name (Skipped)" for each test skipped.
+  count=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$logs/$preset")
+  skipped=$(grep -Ec '^ *[0-9]+ - .* \(Skipped\)$' "$logs/$preset" || true)
+  results+=("$(printf '%-16s %-7s %5s %7s %6ss' "$preset" "$verdict" "${count:--}" "$skipped" \
+    $((SECONDS - start)))")
 done
 
+echo "== results"
+printf '%-16s %-7s %5s %7s %7s\n' preset result tests skipped time
+printf '%s\n' "${results[@]}"
+if ((failures)); then
+  echo "== $failures of ${#presets[@]} presets failed"
+  exit 1
+fi
 echo "== all green"

@@ -32,7 +32,10 @@ mounts=()
 cleanup() {
   local pid
   for pid in /proc/[0-9]*; do
-    [[ $(readlink "$pid/root" 2>/dev/null) == "$root" ]] && kill -KILL "${pid#/proc/}" 2>/dev/null
+    # A process may end before it is killed; that is no reason to stop here.
+    if [[ $(readlink "$pid/root" 2>/dev/null) == "$root" ]]; then
+      kill -KILL "${pid#/proc/}" 2>/dev/null || true
+    fi
   done
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}"
@@ -50,7 +53,7 @@ mount_inside() {
 if [[ ! -e $root/.made ]]; then
   # A folder left by an interrupted bootstrap is removed only when nothing is
   # mounted in it.
-  if findmnt -rno TARGET | grep -q "^$root/"; then
+  if findmnt -rno TARGET | grep "^$root/" >/dev/null; then
     echo "$root has mounts left by another run; unmount them first" >&2
     exit 1
   fi

@@ -17,14 +17,16 @@ trap 'rm -rf "$work"' EXIT
 # A gigabyte is far beyond any buffer of the program's or the C library's.
 run_bytes=$((1 << 30))
 
+# Writes $run_bytes zero bytes, for tr to turn into the run's character.
+run() { head -c "$run_bytes" /dev/zero; }
+
 # Writes the input of this case around a run of $run_bytes bytes.
 generate() {
-  local run="head -c $run_bytes /dev/zero"
   case $case in
-    number) printf '1 16777217.' && $run | tr '\0' 0 && printf 1 ;;  # just above a tie
-    space) $run | tr '\0' ' ' && printf '0 98.6' ;;
-    selector) $run | tr '\0' 9 && printf ' 37' ;;
-    zero-selector) $run | tr '\0' 0 && printf ' 98.6' ;;
+    number) printf '1 16777217.' && run | tr '\0' 0 && printf 1 ;;  # just above a tie
+    space) run | tr '\0' ' ' && printf '0 98.6' ;;
+    selector) run | tr '\0' 9 && printf ' 37' ;;
+    zero-selector) run | tr '\0' 0 && printf ' 98.6' ;;
     *) echo "unknown case $case" >&2 && exit 2 ;;
   esac
 }

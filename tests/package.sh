@@ -57,14 +57,16 @@ case $check in
     warnings=$(groff -mandoc -ww -z "$page" 2>&1)
     [[ -z $warnings ]] || fail "groff: $warnings"
     # It names no system of its own ("BSD", where groff has nothing better).
-    ! groff -mandoc -Tutf8 "$page" 2>&1 | grep -q BSD || fail "the rendered page says BSD"
+    rendered=$(groff -mandoc -Tutf8 "$page" 2>&1)
+    [[ $rendered != *BSD* ]] || fail "the rendered page says BSD"
     dated=$(date -u -d "$(sed -n 's/^\.Dd //p' "$page")" +%F)
     # The page's date is that of its last change, where its history is at
     # hand; elsewhere, as in the source archive or a shallow clone, whose one
     # commit may be newer than that change, no later than the newest release.
     changed=
     if [[ $(git -C "$source" rev-parse --is-shallow-repository 2>/dev/null) == false ]]; then
-      changed=$(git -C "$source" log -1 --format=%cd --date=format:'%B %-d, %Y' -- src/temperatura.1)
+      # The month's name in English, as the page writes it, whatever the locale.
+      changed=$(LC_ALL=C git -C "$source" log -1 --format=%cd --date=format:'%B %-d, %Y' -- src/temperatura.1)
     fi
     if [[ -n $changed ]]; then
       if [[ -z $(git -C "$source" status --porcelain -- src/temperatura.1) ]]; then
@@ -95,8 +97,11 @@ case $check in
     lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || status=$?
     grep -v '^running with root privileges' "$work/lintian" || true
     ((status == 0)) || fail "lintian is not clean"
-    dpkg-deb --contents "$deb" | grep -q lintian/overrides && fail "the package overrides lintian"
-    dpkg-deb --field "$deb" Section | grep -qx utils || fail "section is not utils"
+    # Each output is taken whole: grep -q, ending at the first match, could
+    # kill its writer with SIGPIPE, and pipefail would then report that.
+    contents=$(dpkg-deb --contents "$deb")
+    [[ $contents != *lintian/overrides* ]] || fail "the package overrides lintian"
+    [[ $(dpkg-deb --field "$deb" Section) == utils ]] || fail "section is not utils"
     depends=$(dpkg-deb --field "$deb" Depends)
     [[ $depends == *"libc6 (>= "* ]] || fail "Depends is \"$depends\", without the C library"
     echo "Depends: $depends"
@@ -196,7 +201,7 @@ case $check in
     grep -q GNU_RELRO <<<"$segments" || fail "no RELRO segment"
     grep -E 'GNU_STACK.* RW +0x' <<<"$segments" >/dev/null || fail "executable stack"
     if [[ $mode == static-pie ]]; then
-      readelf -d "$program" | grep -q BIND_NOW || fail "no BIND_NOW"
+      [[ $(readelf -d "$program") == *BIND_NOW* ]] || fail "no BIND_NOW"
     fi
     # Only the C library and the compiler's runtime: parts of the C++ library
     # (from_chars brings its exception support and static initialisers) add
