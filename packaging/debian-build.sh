@@ -16,8 +16,10 @@ arch=$(awk -F'"' -v preset="$preset" '/"name":/ { name = $4 }
 [[ -n $arch ]] || arch=$(dpkg --print-architecture)
 flags() { dpkg-architecture -a "$arch" -c dpkg-buildflags --get "$1" 2>/dev/null; }
 
-cmake --preset "$preset" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None \
-  -DTEMPERATURA_WERROR=OFF -DTEMPERATURA_STATIC=OFF -DTEMPERATURA_STRIP=OFF -DTEMPERATURA_HARDEN=OFF \
-  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+# The flags come in through the environment, as Debian gives them, so that
+# CMake adds them to a port's toolchain flags (its sysroot) rather than
+# replacing those.
+CXXFLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" LDFLAGS="$(flags LDFLAGS)" \
+  cmake --preset "$preset" -B "$build" --fresh -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None \
+  -DTEMPERATURA_WERROR=OFF -DTEMPERATURA_LINK= -DTEMPERATURA_STRIP=OFF -DTEMPERATURA_HARDEN=OFF >/dev/null
 cmake --build "$build" >/dev/null

@@ -16,15 +16,24 @@ version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$src/CMake
 cache() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
 owner() { dpkg-query -S "$1" 2>/dev/null | grep -v '^diversion ' | sed -n '1s/[:,].*//p'; }
 
-# The toolchain: each build's compiler and linker, the libraries it links,
-# and the build tools.
-packages=(cmake ninja-build dpkg binutils)
+# The toolchain, NAME VERSION: each build's compiler and linker, the
+# libraries it links, the packages of a port's sysroot, and the build tools.
+installed() { echo "$1 $(dpkg-query -W -f='${Version}' "$1")"; }
+packages=()
+for p in cmake ninja-build dpkg binutils; do
+  packages+=("$(installed "$p")")
+done
 for build in "$@"; do
   for tool in CMAKE_CXX_COMPILER CMAKE_LINKER; do
     path=$(cache "$build" "$tool")
-    [[ -z $path ]] || packages+=("$(owner "$(realpath "$path")")")
+    [[ -z $path ]] || packages+=("$(installed "$(owner "$(realpath "$path")")")")
   done
-  mapfile -t -O "${#packages[@]}" packages < <(bash "$here/notices.sh" --packages "$build")
+  mapfile -t -O "${#packages[@]}" packages < <(bash "$here/notices.sh" --packages "$build" | cut -d' ' -f1,2)
+  sysroot=$(cache "$build" TEMPERATURA_SYSROOT_DIR)
+  for control in "$sysroot"/.packages/*/DEBIAN/control; do
+    [[ -f $control ]] || continue
+    packages+=("$(sed -n 's/^Package: //p' "$control"):$(cache "$build" TEMPERATURA_DEBIAN_ARCH) $(sed -n 's/^Version: //p' "$control")")
+  done
 done
 
 # A build's flags: its command line for main.cpp, without the compiler's
@@ -43,8 +52,8 @@ flags() {
   echo "Source-Date-Epoch: $SOURCE_DATE_EPOCH"
   echo "Build-Architecture: $(dpkg --print-architecture)"
   echo "Toolchain:"
-  printf '%s\n' "${packages[@]}" | grep . | sort -u | while read -r p; do
-    echo " $p (= $(dpkg-query -W -f='${Version}' "$p"))"
+  printf '%s\n' "${packages[@]}" | LC_ALL=C sort -u | while read -r p v; do
+    echo " $p (= $v)"
   done
   echo "Flags:"
   for build in "$@"; do

@@ -5,62 +5,134 @@
 # taken from the build's link map, so that no target can leave one out:
 # every Debian package that provided a file the linker took something from
 # (a C library, a compiler runtime), with its version, its source package
-# and its copyright file in full. A linked file that no package owns fails.
+# and its copyright file in full, and, for a program linked dynamically,
+# the C library it needs. A linked file that no package owns fails. The
+# packages are this machine's, or those a port's sysroot was made of
+# (cmake/debian-sysroot.sh), named NAME:ARCH.
+#
+# What must ship with the program follows from what is inside it: the
+# source of every library under the LGPL that it holds a part of, which is
+# glibc when any member of its static libraries is linked in. glibc's start
+# files (crt1.o, crti.o, crtn.o), all of glibc that a dynamic program
+# holds, carry its exception, which lets them be linked into any program
+# without conditions, and the compiler's runtime carries GCC's runtime
+# exception: neither needs its source shipped.
+#
 # Usage: packaging/notices.sh BUILD_DIR            (the notices, on standard output)
-#        packaging/notices.sh --packages BUILD_DIR  (the packages, one a line)
-#        packaging/notices.sh --sources BUILD_DIR   (their source packages, NAME=VERSION)
+#        packaging/notices.sh --packages BUILD_DIR  (NAME VERSION COPYRIGHT_FILE, one a line)
+#        packaging/notices.sh --sources BUILD_DIR   (the sources to ship, NAME=VERSION)
+#        packaging/notices.sh --needs BUILD_DIR     (the glibc version a dynamic program needs)
 set -euo pipefail
 mode=notices
-if [[ $1 == --packages || $1 == --sources ]]; then
+if [[ $1 == --* ]]; then
   mode=${1#--}
   shift
 fi
 build=$(realpath "$1")
-source=$(cd "$(dirname "$0")/.." && pwd)
-map=$(find "$build/src" -maxdepth 1 -name 'temperatura*.map' | head -n 1)
+map=$(find "$build/src" -maxdepth 1 -name 'temperatura*.map' -print -quit)
 [[ -n $map ]] || { echo "no link map in $build/src: build the program first" >&2; exit 1; }
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+# A sysroot made of Debian's packages keeps each in .packages; the cross
+# compiler's own is this machine's packages' files.
+sysroot=$(cache TEMPERATURA_SYSROOT_DIR)
+[[ -d $sysroot/.packages ]] || sysroot=
+arch=$(cache TEMPERATURA_DEBIAN_ARCH)
 
-# The files the linker took something from: the archives it took members
-# of, and the objects and shared libraries it loaded.
+# The files the program holds parts of: the archives the linker took members
+# of, and the objects it loaded. Shared libraries are only named in it.
+archives() {
+  awk '/^Discarded input sections/ { exit } /^[^ ]+\.a\(/ { sub(/\(.*/, ""); print }' "$map" |
+    (cd "$build" && xargs -r -d '\n' realpath -s) | sort -u
+}
 linked() {
   {
-    awk '/^Discarded input sections/ { exit } /^[^ ]+\.a\(/ { sub(/\(.*/, ""); print }' "$map"
-    awk '/^LOAD / && $2 ~ /\.(o|obj|so[.0-9]*)$/ { print $2 }' "$map"
-  } | (cd "$build" && xargs -r -d '\n' realpath -s) | sort -u
+    archives
+    awk '/^LOAD / && $2 ~ /\.(o|obj)$/ { print $2 }' "$map" | (cd "$build" && xargs -r -d '\n' realpath -s)
+  } | grep -v "^$build/" | sort -u
 }
 
-# The Debian package that owns a file, where /lib and /usr/lib are one.
+# The Debian package that owns a file: one of the sysroot's, whose files
+# sit under its .packages/NAME, or this machine's, where /lib and /usr/lib
+# are one.
 owner() {
-  local path
+  local path package
+  if [[ -n $sysroot && $1 == "$sysroot"/* ]]; then
+    for package in "$sysroot"/.packages/*; do
+      if [[ -e $package${1#"$sysroot"} ]]; then
+        echo "${package##*/}:$arch"
+        return
+      fi
+    done
+    return 1
+  fi
   for path in "$1" "${1#/usr}" "/usr$1"; do
     dpkg-query -S "$path" 2>/dev/null | grep -v '^diversion ' | sed -n '1s/[:,].*//p' | grep . && return
   done
   return 1
 }
 
+# A field of a package's control data (Version, source:Package,
+# source:Version), read where the package is.
+field() {
+  local control=$sysroot/.packages/${1%:*}/DEBIAN/control source
+  if [[ $1 != *:* ]]; then
+    dpkg-query -W -f="\${$2}" "$1"
+    return
+  fi
+  source=$(sed -n 's/^Source: //p' "$control")
+  case $2 in
+    source:Package) echo "${source%% *}" | grep . || sed -n 's/^Package: //p' "$control" ;;
+    source:Version) sed -n 's/^Source: .*(\(.*\))$/\1/p' "$control" | grep . || field "$1" Version ;;
+    *) sed -n "s/^$2: //p" "$control" ;;
+  esac
+}
+copyright() {
+  if [[ $1 == *:* ]]; then
+    realpath "$sysroot/.packages/${1%:*}/usr/share/doc/${1%:*}/copyright"
+  else
+    realpath "/usr/share/doc/$1/copyright"
+  fi
+}
+
 packages=()
 while IFS= read -r file; do
-  [[ $file == "$build"/* ]] && continue  # the program's own objects
   package=$(owner "$file") || { echo "no Debian package owns $file, which the program links" >&2; exit 1; }
   packages+=("$package")
 done < <(linked)
-mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | grep . | sort -u)
 
-field() { dpkg-query -W -f="\${$2}" "$1"; }
 case $mode in
   packages)
-    printf '%s\n' "${packages[@]}"
+    for p in "${packages[@]}"; do
+      echo "$p $(field "$p" Version) $(copyright "$p")"
+    done
     exit
     ;;
   sources)
-    for p in "${packages[@]}"; do
-      echo "$(field "$p" source:Package)=$(field "$p" source:Version)"
-    done | sort -u
+    while IFS= read -r file; do
+      p=$(owner "$file")
+      if [[ $(field "$p" source:Package) == glibc ]]; then
+        echo "glibc=$(field "$p" source:Version)"
+      fi
+    done < <(archives | grep -v "^$build/") | sort -u
     exit
+    ;;
+  needs)
+    # The newest glibc symbol version a dynamic Linux program asks for;
+    # nothing for a static or a Windows one.
+    program=$build/src/temperatura
+    [[ -f $program && $(readelf -lW "$program") == *INTERP* ]] || exit 0
+    readelf --dyn-syms -W "$program" | sed -n 's/.*@GLIBC_\([0-9.]*\).*/\1/p' | sort -uV | tail -n 1
+    exit
+    ;;
+  notices) ;;
+  *)
+    echo "unknown option --$mode" >&2
+    exit 2
     ;;
 esac
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
+version=$(cache CMAKE_PROJECT_VERSION)
 cat <<EOF
 Third-party notices for temperatura $version
 
@@ -71,10 +143,14 @@ package that provided it, with its version and the source package it was
 built from, and its copyright and licence follow in full, as that package
 gives them.
 
+EOF
+needs=$(bash "$0" --needs "$build")
+if [[ -n $(bash "$0" --sources "$build") ]]; then
+  cat <<EOF
 Sources: the release holds, in sources/, the Debian source package of every
-C library that its programs link (.dsc files, with the files they list). Any
-source package named below can also be fetched from a Debian mirror with
-\`apt-get source NAME=VERSION\`.
+C library that its programs hold parts of (.dsc files, with the files they
+list). Any source package named below can also be fetched from a Debian
+mirror with \`apt-get source NAME=VERSION\`.
 
 Relinking: temperatura-$version.tar.gz, in the same release, is the whole
 source of the program. To run it with a changed C library, build it with
@@ -83,6 +159,17 @@ that library installed (see its README: \`cmake --preset release\` and
 build: \`cmake -S . -B build/plain && cmake --build build/plain\`.
 
 EOF
+elif [[ -n $needs ]]; then
+  cat <<EOF
+The program is linked dynamically: it needs the system's C library,
+glibc $needs or later. Of glibc it holds only the start files, which
+glibc's licence lets any program hold without conditions, and the
+compiler's runtime is under GCC's runtime library exception: neither asks
+for its source to be shipped with the program. Both sources can be fetched
+from a Debian mirror with \`apt-get source NAME=VERSION\`.
+
+EOF
+fi
 for p in "${packages[@]}"; do
   echo "Package: $p $(field "$p" Version) (source: $(field "$p" source:Package) $(field "$p" source:Version))"
 done
@@ -91,12 +178,12 @@ done
 declare -A shown
 licences=()
 for p in "${packages[@]}"; do
-  copyright=$(realpath "/usr/share/doc/$p/copyright")
-  if [[ -z ${shown[$copyright]:-} ]]; then
-    shown[$copyright]=1
-    printf '\n==== %s: %s\n\n' "$p" "/usr/share/doc/$p/copyright"
-    cat "$copyright"
-    mapfile -t -O "${#licences[@]}" licences < <(grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9]' "$copyright")
+  file=$(copyright "$p")
+  if [[ -z ${shown[$file]:-} ]]; then
+    shown[$file]=1
+    printf '\n==== %s: %s\n\n' "$p" "/usr/share/doc/${p%:*}/copyright"
+    cat "$file"
+    mapfile -t -O "${#licences[@]}" licences < <(grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9]' "$file")
   fi
 done
 for licence in $(printf '%s\n' "${licences[@]}" | sort -u); do

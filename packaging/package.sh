@@ -46,8 +46,8 @@ normalise() {
 copyright() {
   local holder components
   holder=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
-  components=$(bash "$source/packaging/notices.sh" --packages "$build" |
-    while read -r p; do echo "$p $(dpkg-query -W -f='${Version}' "$p")"; done | paste -sd, | sed 's/,/, /g')
+  bash "$source/packaging/notices.sh" --packages "$build" >"$work/held"
+  components=$(cut -d' ' -f1,2 "$work/held" | paste -sd, | sed 's/,/, /g')
   printf '%s\n' "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
     "Upstream-Name: temperatura" "" "Files: *" "Copyright: $holder" "License: Expat" "" \
     "Files: usr/bin/temperatura" "Copyright: $holder" " 1991-2023 Free Software Foundation, Inc." \
@@ -62,49 +62,34 @@ copyright() {
     " On Debian systems, the complete text of the GNU General Public License" \
     " version 3 is in /usr/share/common-licenses/GPL-3. The exception follows." " ."
   # The exception's text, from the copyright file of the compiler runtime linked.
-  bash "$source/packaging/notices.sh" --packages "$build" | sed 's|.*|/usr/share/doc/&/copyright|' |
-    xargs grep -l '^GCC RUNTIME LIBRARY EXCEPTION' | head -n 1 |
-    xargs sed -n '/^GCC RUNTIME LIBRARY EXCEPTION/,/requirements of the license of GCC\./p' |
+  cut -d' ' -f3 "$work/held" | xargs grep -l '^GCC RUNTIME LIBRARY EXCEPTION' >"$work/exception"
+  sed -n '/^GCC RUNTIME LIBRARY EXCEPTION/,/requirements of the license of GCC\./p' "$(head -n 1 "$work/exception")" |
     sed 's/^$/./; s/^/ /'
 }
 
-# Debian's Depends for the program, computed from it. For this machine's own
-# architecture dpkg-shlibdeps does it; a cross sysroot has no shlibs data, so
-# each library the program needs is mapped to its package by this machine's
-# symbols files, and each symbol version it needs to the package version
-# that first had it (a C library's version is its own number).
+# Debian's Depends for the program, computed from it by dpkg-shlibdeps,
+# with this machine's packages for its own architecture and, for a port,
+# the sysroot's (cmake/debian-sysroot.sh keeps each package with its
+# symbols). A port built on the cross compiler's own sysroot has no such
+# packages: its program may need the C library alone, at the glibc version
+# its symbols ask for.
 depends() {
-  local program=$1 soname symbols package node version needed
-  if [[ $arch == "$(dpkg --print-architecture)" ]]; then
+  local program=$1 sysroot trees=() needed
+  sysroot=$(cache TEMPERATURA_SYSROOT_DIR)
+  if [[ $arch == "$(dpkg --print-architecture)" || -d $sysroot/.packages ]]; then
+    for tree in "$sysroot"/.packages/*; do
+      [[ -d $tree ]] && trees+=("-S$tree")
+    done
     mkdir -p "$work/shlibs/debian"
     printf '%s\n' "Source: temperatura" "" "Package: temperatura" "Architecture: any" \
       >"$work/shlibs/debian/control"
-    (cd "$work/shlibs" && dpkg-shlibdeps -O "$program" 2>/dev/null) | sed -n 's/^shlibs:Depends=//p'
+    (cd "$work/shlibs" && dpkg-architecture -a "$arch" -c dpkg-shlibdeps -O "${trees[@]}" "$program" 2>/dev/null) |
+      sed -n 's/^shlibs:Depends=//p'
     return
   fi
-  for soname in $(readelf -dW "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    # This machine's own library of that name, and its package's symbols.
-    package=$(dpkg-query -S "/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$soname" \
-      "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$soname" 2>/dev/null |
-      grep -v '^diversion ' | sed -n '1s/[:,].*//p')
-    symbols=/var/lib/dpkg/info/$package:$(dpkg --print-architecture).symbols
-    [[ -n $package && -f $symbols ]] || { echo "no symbols file for $soname" >&2; exit 1; }
-    needed=0
-    for node in $(readelf --dyn-syms -W "$program" | awk '$7 == "UND" { print $8 }' |
-      sed -n 's/.*@\([A-Z]*_[0-9.]*\).*/\1/p' | sort -u); do
-      version=$(grep " [^ ]*@$node " "$symbols" | awk '{ print $2 }' | sort -V | head -n 1)
-      [[ -n $version || $node != GLIBC_* || $package != libc6 ]] || version=${node#GLIBC_}
-      [[ -n $version ]] || continue
-      if dpkg --compare-versions "$version" gt "$needed"; then
-        needed=$version
-      fi
-    done
-    if [[ $needed == 0 ]]; then
-      echo "$package"
-    else
-      echo "$package (>= $needed)"
-    fi
-  done | sort -u | paste -sd, | sed 's/,/, /g'
+  needed=$(readelf -dW "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -vx -e libc.so.6 -e 'ld[-.].*' || true)
+  [[ -z $needed ]] || { echo "no symbols here to depend on $needed for $arch" >&2; exit 1; }
+  echo "libc6 (>= $(bash "$source/packaging/notices.sh" --needs "$build"))"
 }
 
 # The Debian changelog, made from CHANGELOG.md: an entry for each release,
@@ -163,10 +148,11 @@ case $kind in
     gzip -9n "$root/usr/share/man/man1/temperatura.1"
     mkdir "$root/DEBIAN"
     # The size in KiB, each file rounded up, as dpkg counts it.
+    depends=$(depends "$root/usr/bin/temperatura")
     size=$(find "$root/usr" -type f -printf '%s\n' | awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
     printf '%s\n' "Package: temperatura" "Version: $version" "Architecture: $arch" \
       "Maintainer: $maintainer" "Installed-Size: $size" \
-      "Depends: $(depends "$root/usr/bin/temperatura")" "Section: utils" "Priority: optional" \
+      "Depends: $depends" "Section: utils" "Priority: optional" \
       "Description: convert a temperature between degrees Celsius and Fahrenheit" \
       " An interactive console program that reads a scale and a temperature and" \
       " prints it converted to the other scale, every digit the exact result of" \

@@ -68,15 +68,13 @@ src=$work/temperatura-$version
 # suites run.
 testing=OFF
 $tests && testing=ON
-static=()
 for preset in "${presets[@]}"; do
   echo "== $preset: build" >&2
   (cd "$src" && cmake --preset "$preset" -DBUILD_TESTING=$testing >/dev/null &&
     cmake --build --preset "$preset" >/dev/null)
-  [[ $preset == windows-x64 ]] || static+=("$src/build/$preset")
 done
 if $sources; then
-  bash "$src/packaging/sources.sh" "$release/sources" "${static[@]}"
+  bash "$src/packaging/sources.sh" "$release/sources" "${presets[@]/#/$src/build/}"
 fi
 
 builds=()

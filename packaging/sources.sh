@@ -2,32 +2,20 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 # Fetches into OUTDIR the Debian source package (the .dsc and the files it
-# lists) of every C library that the given static builds link, as their link
-# maps show: this machine's glibc, and the glibc each cross sysroot was built
-# from (its package's Built-Using). The deb-src entries are made from this
-# machine's own apt sources, in a folder of the script's own; a version no
-# longer in the archive's index, as a sysroot's may be, is fetched from the
-# archive's pool and checked against its .dsc.
+# lists) of every C library that the given builds' programs hold parts of,
+# as packaging/notices.sh --sources reads it from their link maps: this
+# machine's glibc, which the ports' sysroots are made of too. The deb-src
+# entries are made from this machine's own apt sources, in a folder of the
+# script's own; a version no longer in the archive's index is fetched from
+# the archive's pool and checked against its .dsc.
 # Usage: bash packaging/sources.sh OUTDIR BUILD_DIR...
 set -euo pipefail
 out=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
 
-# NAME=VERSION of each glibc, from the package that provided the linked C library.
-wanted=()
-for build in "$@"; do
-  for package in $(bash "$here/notices.sh" --packages "$build"); do
-    case $package in
-      libc6-dev) wanted+=("glibc=$(dpkg-query -W -f='${source:Version}' "$package")") ;;
-      libc6-dev-*-cross)
-        wanted+=("$(dpkg-query -W -f='${Built-Using}' "$package" |
-          sed -n 's/.*glibc (= \([^)]*\)).*/glibc=\1/p')")
-        ;;
-    esac
-  done
-done
-mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | sort -u)
+# NAME=VERSION of each source.
+mapfile -t wanted < <(for build in "$@"; do bash "$here/notices.sh" --sources "$build"; done | sort -u)
 
 apt=$(mktemp -d)
 trap 'rm -rf "$apt"' EXIT
@@ -45,7 +33,8 @@ mirror=$(apt-get indextargets --format '$(REPO_URI)' "Codename: $codename" 'Iden
 # library may not be passed on without its source.
 fetch() {
   /usr/lib/apt/apt-helper download-file "$@" >/dev/null 2>&1 ||
-    { echo "cannot fetch $1, the source of a C library the release links" >&2; exit 1; }
+    { echo "cannot fetch $1, the source of a C library the release links" \
+      "(--no-sources makes a release without it, which may not be passed on)" >&2; exit 1; }
 }
 
 for source in "${wanted[@]}"; do

@@ -8,8 +8,8 @@
 # passes its suite, and the link mode of the release binaries and what they hold.
 # Usage: package.sh CHECK BUILD_DIR [EMULATOR...]
 #   CHECK is version, install, manpage, tarball, deb, zip, reproducible,
-#   source, plain-build, linkmode-linux or linkmode-windows; linkmode-linux takes the link mode,
-#   static-pie or static, for EMULATOR.
+#   source, plain-build, linkmode-linux or linkmode-windows; linkmode-linux
+#   takes the link mode, static-pie, static or shared-libc, for EMULATOR.
 set -euo pipefail
 check=$1 build=$2
 shift 2
@@ -24,9 +24,9 @@ fail() { echo "$*"; exit 1; }
 # The notices name every package the link map says the program holds parts of.
 has_notices() {
   local p
-  for p in $(bash "$source/packaging/notices.sh" --packages "$build"); do
+  while read -r p _; do
     grep -q "^Package: $p " "$1" || fail "the notices do not name $p"
-  done
+  done < <(bash "$source/packaging/notices.sh" --packages "$build")
 }
 
 # A check of what the release makes from a commit is skipped (status 77)
@@ -185,30 +185,46 @@ case $check in
     ! grep -q FORTIFY_SOURCE "$work/plain/compile_commands.json" || fail "hardened"
     ;;
   linkmode-linux)
-    # One file needing no loader or library, stripped, its relocations made
-    # read-only once done, and no executable stack; static-pie also
-    # randomised, with every symbol bound at start.
+    # Stripped, its relocations made read-only once done, every symbol bound
+    # at start (static-pie, shared-libc), and no executable stack. Static:
+    # one file needing no loader or library; static-pie also randomised.
+    # shared-libc: only the C library and its loader are shared.
     mode=$1 program=$build/src/temperatura
     description=$(file -b "$program")
+    segments=$(readelf -lW "$program")
     case $mode in
       static-pie) [[ $description == *"static-pie linked"* ]] || fail "not static-pie: $description" ;;
       static) [[ $description == *"statically linked"* ]] || fail "not static: $description" ;;
+      shared-libc)
+        [[ $description == *"dynamically linked"* ]] || fail "not dynamic: $description"
+        needed=$(readelf -dW "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -vx -e libc.so.6 -e 'ld[-.].*' || true)
+        [[ -z $needed ]] || fail "needs more than the C library: $needed"
+        ;;
       *) fail "unknown link mode $mode" ;;
     esac
     [[ $description == *", stripped"* ]] || fail "not stripped: $description"
-    segments=$(readelf -lW "$program")
-    grep -q INTERP <<<"$segments" && fail "asks for a dynamic loader"
-    grep -q GNU_RELRO <<<"$segments" || fail "no RELRO segment"
+    [[ $mode == shared-libc || $segments != *INTERP* ]] || fail "asks for a dynamic loader"
+    [[ $segments == *GNU_RELRO* ]] || fail "no RELRO segment"
     grep -E 'GNU_STACK.* RW +0x' <<<"$segments" >/dev/null || fail "executable stack"
-    if [[ $mode == static-pie ]]; then
+    if [[ $mode != static ]]; then
       [[ $(readelf -d "$program") == *BIND_NOW* ]] || fail "no BIND_NOW"
     fi
     # Only the C library and the compiler's runtime: parts of the C++ library
     # (from_chars brings its exception support and static initialisers) add
     # a quarter to the memory a run takes (bench/startup.sh).
-    for p in $(bash "$source/packaging/notices.sh" --packages "$build"); do
+    while read -r p _; do
       [[ $p == libc6-dev* || $p == libgcc-*-dev* ]] || fail "holds parts of $p"
-    done
+    done < <(bash "$source/packaging/notices.sh" --packages "$build")
+    # A static program holds this machine's glibc, the one whose source the
+    # release ships; a dynamic one none of it but the start files.
+    sources=$(bash "$source/packaging/notices.sh" --sources "$build")
+    if [[ $mode == shared-libc ]]; then
+      [[ -z $sources ]] || fail "holds parts of $sources beyond its start files"
+    else
+      glibc=glibc=$(dpkg-query -W -f='${source:Version}' libc6-dev)
+      [[ $sources == "$glibc" ]] || fail "holds ${sources:-no glibc}, not this machine's $glibc"
+    fi
+    echo "$mode; holds ${sources:-only the start files of glibc}"
     ;;
   linkmode-windows)
     # Windows' own DLLs only: no libstdc++, libgcc or winpthread beside the .exe.
