@@ -14,16 +14,30 @@ static_assert(INT_MAX == 2147483647, "the selector is a 32-bit int, printed with
 
 namespace {
 
-// The first error met while writing standard output, or 0.
+// The cause of the first write to standard output that failed, or 0.
 int outputError = 0;
+
+// Runs one of the C library's output calls, which return a negative value
+// on failure, and keeps the cause of the first that fails. It is taken at
+// once: a later flush may find nothing left to write, and so no cause to
+// give, though the stream stays in error.
+template <typename Write>
+void checked(Write write) {
+  errno = 0;
+  if (write() < 0 && outputError == 0) {
+    outputError = errno != 0 ? errno : EIO;
+  }
+}
+
+// Line output: the text, then a newline.
+void line(const char* text) {
+  checked([text] { return std::puts(text); });
+}
 
 // Pushes what is buffered to standard output, so that a program reading the
 // dialogue through a pipe sees each prompt before it must answer.
 void flushOutput() {
-  errno = 0;
-  if ((std::fflush(stdout) != 0 || std::ferror(stdout) != 0) && outputError == 0) {
-    outputError = errno != 0 ? errno : EIO;
-  }
+  checked([] { return std::fflush(stdout); });
 }
 
 }  // namespace
@@ -34,31 +48,37 @@ int main(int /*argc*/, char* /*argv*/[]) {
   float Tgrad = 0.0F;
   float Tfaren = 0.0F;
 
-  std::puts(" shemoitanet 1 tu temratura aris gradusebshi ");
-  std::puts(" da 0 Temperatura aris farenheitebshi ");
+  line(" shemoitanet 1 tu temratura aris gradusebshi ");
+  line(" da 0 Temperatura aris farenheitebshi ");
   flushOutput();
   readSelector(stdin, N);
-  std::printf("N= %d\n", N);
+  checked([&] { return std::printf("N= %d\n", N); });
 
-  std::puts(" shemoitanet Temperatura ");
+  line(" shemoitanet Temperatura ");
   flushOutput();
   readTemperature(stdin, T);
-  std::printf("T= %f\n", static_cast<double>(T));
+  checked([&] { return std::printf("T= %f\n", static_cast<double>(T)); });
 
   if (N == 0) {
-    std::puts(" N=0 temperatura shemotanil iqna farenheitebshi ");
-    std::puts(" gadamyavs gradusebshi ");
+    line(" N=0 temperatura shemotanil iqna farenheitebshi ");
+    line(" gadamyavs gradusebshi ");
     Tgrad = farenToGrad(T);
-    std::printf(" Temperatura gradusebshi = %f", static_cast<double>(Tgrad));
+    checked(
+        [&] { return std::printf(" Temperatura gradusebshi = %f", static_cast<double>(Tgrad)); });
   } else {
-    std::puts(" N=1 temperatura shemotanil iqna gradusebshi ");
-    std::puts(" gadamyavs farenheitebshi ");
+    line(" N=1 temperatura shemotanil iqna gradusebshi ");
+    line(" gadamyavs farenheitebshi ");
     Tfaren = gradToFaren(T);
-    std::printf(" Temperatura farenheitebshi = %f", static_cast<double>(Tfaren));
+    checked([&] {
+      return std::printf(" Temperatura farenheitebshi = %f", static_cast<double>(Tfaren));
+    });
   }
 
   // A result that never reached its reader is a failure, not a success.
   flushOutput();
+  if (outputError == 0 && std::ferror(stdout) != 0) {
+    outputError = EIO;
+  }
   if (outputError != 0) {
     std::fprintf(stderr, "temperatura: cannot write standard output: %s\n",
                  std::strerror(outputError));

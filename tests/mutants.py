@@ -27,7 +27,8 @@ SWAPS = [(r"<=", "<"), (r"(?<![<>=!])<(?![<=])", "<="), (r">=", ">"),
          (r"&&", "||"), (r"\|\|", "&&"), (r"(?<![+eE])\+(?![+=])", "-"),
          (r"(?<![-eE>])-(?![-=>])", "+"), (r"\btrue\b", "false"), (r"\bfalse\b", "true")]
 NUMBER = re.compile(r"(?<![\w.'])(\d[\d']*)(?![\w.'])")
-QUICK = "large|exhaustive|memcheck|package|docs|digest.full|print.full|read.full"
+# The slow tests a mutant is not run against, as a regular expression for ctest -E.
+SLOW = "large|exhaustive|memcheck|package|docs|digest.full|print.full|read.full"
 
 
 def mutants(text):
@@ -83,7 +84,7 @@ def main():
                 open(path, "w").write(text)
                 if run(["cmake", "--build", "--preset", preset], work):
                     built += 1
-                    if run(["ctest", "--preset", preset, "-j", str(os.cpu_count()), "-E", QUICK,
+                    if run(["ctest", "--preset", preset, "-j", str(len(os.sched_getaffinity(0))), "-E", SLOW,
                             "--timeout", "120"], work):
                         survived += 1
                         print(f"survived {where}", flush=True)

@@ -2,9 +2,16 @@
 // SPDX-License-Identifier: MIT
 // Drives the program through a pseudo-terminal as a person would: each key is
 // typed only once the screen shows what the program should have written.
+// Then through pipes, where output is not line-buffered: each prompt must
+// have been written before the program waits for its answer. Linux shows
+// the system call a waiting process sleeps in (/proc/PID/syscall), so a
+// prompt left in the program's buffer fails at once, not after a timeout.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +22,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 // kill and SIGHUP are POSIX, which declares them in <signal.h> alone.
@@ -223,29 +231,125 @@ TEST(Terminal, EndOfInputAtTheFirstPromptEndsBothReads) {
 
 // A terminal takes each line in a write of its own, so a line can be lost
 // while the lines after it, and the last flush, go through. Both runs have
-// failed: a terminal that goes while the program waits, and one write that
-// fails in the middle of the run (made to fail by strace).
+// failed, and say why: a terminal that goes while the program waits, and
+// one write that fails in the middle of the run (made to fail by strace)
+// as on a full disk, though the flush after it has nothing left to write.
 TEST(Terminal, LostLinesAreAFailure) {
-  const std::string failure = "temperatura: cannot write standard output: Input/output error\n";
+  const std::string failure = "temperatura: cannot write standard output: ";
   {
     Terminal t(true);
     ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
     t.hangUp();
     EXPECT_EQ(t.exitStatus(), 1);
-    EXPECT_EQ(t.errors(), failure);
+    EXPECT_EQ(t.errors(), failure + "Input/output error\n");
   }
   {
     // The third write is the echo of the scale.
     Terminal t(true, {"strace", "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
-                      "inject=write:error=EIO:when=3", TEMPERATURA_PROGRAM});
+                      "inject=write:error=ENOSPC:when=3", TEMPERATURA_PROGRAM});
     ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
     t.type("1 37\n");
     EXPECT_TRUE(t.shows(kFirstPrompt + "1 37\r\n" + kSecondPrompt + "T= 37.000000\r\n" +
                         kCelsiusRoad + "98.599998"))
         << t.screen();
     EXPECT_EQ(t.exitStatus(), 1);
-    EXPECT_EQ(t.errors(), failure);
+    EXPECT_EQ(t.errors(), failure + "No space left on device\n");
   }
+}
+
+// The first field of /proc/PID/syscall is the number of the call the process
+// sleeps in and the second its first argument, or it reads "running".
+bool waitsInRead(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string descriptor;
+  in >> number >> descriptor;
+  return number == SYS_read && descriptor == "0x0";
+}
+
+class Piped {
+ public:
+  Piped() {
+    int in[2];
+    int out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) {
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], STDIN_FILENO);
+      dup2(out[1], STDOUT_FILENO);
+      close(in[0]);
+      close(in[1]);
+      close(out[0]);
+      close(out[1]);
+      execl(TEMPERATURA_PROGRAM, TEMPERATURA_PROGRAM, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    // The read end stays open here too, to see when the program has taken
+    // all that was typed.
+    unread_ = in[0];
+    to_ = in[1];
+    from_ = out[0];
+    fcntl(from_, F_SETFL, O_NONBLOCK);
+  }
+  ~Piped() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (const int fd : {unread_, to_, from_}) {
+      if (fd >= 0) {
+        close(fd);
+      }
+    }
+  }
+  Piped(const Piped&) = delete;
+  Piped& operator=(const Piped&) = delete;
+
+  [[nodiscard]] bool started() const { return pid_ > 0; }
+
+  // Waits until the program has taken everything typed and sleeps in a read
+  // of its standard input, then returns what it has written by then.
+  std::string writtenWhenItWaits() {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    int unread = 1;
+    while (ioctl(unread_, FIONREAD, &unread) == 0 && (unread > 0 || !waitsInRead(pid_))) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        return "(the program never waited in a read)";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    }
+    char buffer[4096];
+    for (ssize_t n = 0; (n = read(from_, buffer, sizeof buffer)) > 0;) {
+      written_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return written_;
+  }
+
+  void type(const std::string& keys) const {
+    ASSERT_EQ(write(to_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int unread_ = -1;
+  int to_ = -1;
+  int from_ = -1;
+  std::string written_;
+};
+
+TEST(Pipe, EachPromptIsWrittenBeforeTheReadWaits) {
+  if (!std::ifstream("/proc/self/syscall")) {
+    GTEST_SKIP() << "this kernel does not show a process's system call in /proc/PID/syscall";
+  }
+  Piped p;
+  ASSERT_TRUE(p.started());
+  const std::string first = fixedLine("scale_prompt_1") + "\n" + fixedLine("scale_prompt_2") + "\n";
+  EXPECT_EQ(p.writtenWhenItWaits(), first);
+  p.type("1\n");
+  EXPECT_EQ(p.writtenWhenItWaits(), first + "N= 1\n" + fixedLine("temperature_prompt") + "\n");
 }
 
 }  // namespace
