@@ -1,30 +1,44 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# Makes the sysroot a Linux port builds against from Debian's own packages:
-# libc6-dev, libc6 and linux-libc-dev, and libgcc-s1 for a program linked
-# dynamically. Their glibc is this machine's version (its libc6-dev's), so
-# that every static program of a release holds the same glibc and the
-# release ships one source; or, for a port that links the C library
-# dynamically, the newest the architecture's archive has (an architecture
-# outside Debian's long-term security support stays at the last point
-# release). DIR holds them unpacked together; DIR/.packages/NAME
-# holds each package whole, its control part included, which tells the
-# notices where a linked file came from and gives dpkg-shlibdeps the
-# libraries' symbols. apt's state is a folder of the script's own, so this
-# machine's apt and dpkg configuration are not touched. A package that
-# cannot be had stops it, with one line that names it; a sysroot once made
-# is kept.
-# Usage: bash cmake/debian-sysroot.sh ARCH this|newest DIR
+# Makes the sysroot that the release's Linux programs link against, from
+# Debian's own packages: libc6-dev, libc6, linux-libc-dev, and libgcc-s1 for
+# a program linked dynamically. Their glibc is that of this machine's
+# Debian point release (the version in its release's main suite, as its apt
+# sources list it), which every architecture of the release has, and whose
+# whole source the archive keeps; security updates come to only some
+# architectures. So every static program of a release holds one glibc, and
+# the release ships one source.
+#
+# DIR holds the packages unpacked together; DIR/.packages/NAME holds each
+# package whole, its control part included, which tells the notices where
+# a linked file came from and gives dpkg-shlibdeps the libraries' symbols.
+# apt's state is a folder of the script's own, so this machine's apt and
+# dpkg configuration are not touched. A package that cannot be had stops
+# it, with one line that names it. A sysroot once made is kept while the
+# version stays; DIR/.made holds it.
+# Usage: bash cmake/debian-sysroot.sh ARCH DIR
+#        bash cmake/debian-sysroot.sh --version    (the glibc version it takes)
 set -euo pipefail
-arch=$1 which=$2 dir=$3
 
-# .made holds the glibc version the sysroot was made of.
-version=
-[[ $which == newest ]] || version=$(dpkg-query -W -f='${Version}' libc6-dev)
+# The point release's glibc: the version of libc6-dev in the suite named
+# after this machine's release, not its -security or -updates suite.
+point_release() {
+  local codename
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  apt-cache madison libc6-dev | awk -F' [|] ' -v suite=" $codename/main " 'index($3, suite) { print $2; exit }'
+}
+if [[ $1 == --version ]]; then
+  point_release
+  exit
+fi
+
+arch=$1 dir=$2
+version=$(point_release)
+[[ -n $version ]] || { echo "no libc6-dev in this machine's apt sources for its release" >&2; exit 1; }
 if [[ -e $dir/.made ]]; then
-  [[ $which == newest || $(cat "$dir/.made") == "$version" ]] && exit 0
-  rm -rf "$dir"  # made of a glibc this machine no longer has
+  [[ $(cat "$dir/.made") == "$version" ]] && exit 0
+  rm -rf "$dir"  # made of another point release
 fi
 mkdir -p "$(dirname "$dir")"
 work=$(mktemp -d "$dir.new.XXXXXX")
@@ -40,9 +54,8 @@ options=(-q -o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourcePart
 apt-get "${options[@]}" update >"$apt/log" 2>&1 ||
   { echo "cannot read the package lists for $arch from this machine's apt sources" >&2; exit 1; }
 
-echo "== sysroot for $arch: glibc ${version:-newest} from Debian's packages" >&2
-for package in "libc6-dev:$arch${version:+=$version}" "libc6:$arch${version:+=$version}" "linux-libc-dev:$arch" \
-  "libgcc-s1:$arch"; do
+echo "== sysroot for $arch: glibc $version from Debian's packages" >&2
+for package in "libc6-dev:$arch=$version" "libc6:$arch=$version" "linux-libc-dev:$arch" "libgcc-s1:$arch"; do
   (cd "$apt/debs" && apt-get "${options[@]}" download "$package" >>"$apt/log" 2>&1) ||
     { echo "cannot fetch $package, which the $arch sysroot needs" >&2; exit 1; }
 done
@@ -58,6 +71,6 @@ find "$root" -path "$root/.packages" -prune -o -type l -lname '/*' -print | whil
   ln -sfnr "$root$(readlink "$link")" "$link"
 done
 
-dpkg-deb --field "$apt"/debs/libc6-dev_*.deb Version >"$root/.made"
+echo "$version" >"$root/.made"
 # Another configure may have made it meanwhile; either copy will do.
 mv -T "$root" "$dir" 2>/dev/null || [[ -e $dir/.made ]]

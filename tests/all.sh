@@ -25,7 +25,7 @@ sources=(src/*.cpp src/*.h tests/*.cpp tests/*.h)
 clang-format --dry-run -Werror "${sources[@]}"
 # Each file is linted with the build that compiles it; configuring is enough.
 for preset in release fuzz; do
-  cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null
+  cmake --preset "$preset" >/dev/null
 done
 # clang-tidy counts on standard error the warnings it hides in system
 # headers; only its findings are worth reading.
@@ -51,7 +51,7 @@ for preset in "${presets[@]}"; do
   start=$SECONDS verdict=failed
   : >"$logs/$preset"
   echo "== $preset: configure and build"
-  if cmake --preset "$preset" -DBUILD_TESTING=ON >/dev/null && cmake --build --preset "$preset"; then
+  if cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"; then
     echo "== $preset: test"
     ctest --preset "$preset" -j "$jobs" | tee "$logs/$preset" && verdict=passed
   fi

@@ -158,7 +158,7 @@ case $check in
     tar -xzf "$work/dist/temperatura-$version.tar.gz" -C "$work"
     cd "$work/temperatura-$version"
     [[ ! -e .git ]] || fail "the source archive holds .git"
-    cmake --preset release -DBUILD_TESTING=ON >/dev/null
+    cmake --preset release >/dev/null
     cmake --build --preset release >/dev/null
     ctest --preset release -j "$(nproc)"
     ;;
@@ -173,9 +173,12 @@ case $check in
     ;;
   plain-build)
     # A build with none of the release's options is the caller's: dynamic,
-    # unstripped, and built with the flags given.
+    # unstripped, built with the flags given, and without the tests, which
+    # need more than a compiler.
     CXXFLAGS=-DTEMPERATURA_CALLERS_FLAG cmake -S "$source" -B "$work/plain" -G Ninja \
-      -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+    [[ $(sed -n 's/^BUILD_TESTING:BOOL=//p' "$work/plain/CMakeCache.txt") == OFF ]] ||
+      fail "a plain build builds the tests"
     cmake --build "$work/plain" >/dev/null
     description=$(file -b "$work/plain/src/temperatura")
     [[ $description == *"dynamically linked"* ]] || fail "not dynamic: $description"
@@ -215,14 +218,14 @@ case $check in
     while read -r p _; do
       [[ $p == libc6-dev* || $p == libgcc-*-dev* ]] || fail "holds parts of $p"
     done < <(bash "$source/packaging/notices.sh" --packages "$build")
-    # A static program holds this machine's glibc, the one whose source the
-    # release ships; a dynamic one none of it but the start files.
+    # A static program holds the point release's glibc, the one whose source
+    # the release ships; a dynamic one none of it but the start files.
     sources=$(bash "$source/packaging/notices.sh" --sources "$build")
     if [[ $mode == shared-libc ]]; then
       [[ -z $sources ]] || fail "holds parts of $sources beyond its start files"
     else
-      glibc=glibc=$(dpkg-query -W -f='${source:Version}' libc6-dev)
-      [[ $sources == "$glibc" ]] || fail "holds ${sources:-no glibc}, not this machine's $glibc"
+      glibc=glibc=$(bash "$source/cmake/debian-sysroot.sh" --version)
+      [[ $sources == "$glibc" ]] || fail "holds ${sources:-no glibc}, not the point release's $glibc"
     fi
     echo "$mode; holds ${sources:-only the start files of glibc}"
     ;;
