@@ -18,11 +18,14 @@ bash tests/install-missing.sh debootstrap git
 root=$PWD/build/debian/$release
 clone=/root/temperatura
 
-# The README's two commands are the first two code blocks of its build
-# section, one line each.
-mapfile -t commands < <(awk '/^## / { inside = $0 == "## Build and run" }
-  inside && /^```/ { block = !block; next } inside && block' README.md | head -n 2)
-[[ ${commands[1]:-} == "bash tests/all.sh" ]] ||
+# The README's two commands are the first code block of its build section
+# and of its tests section, one line each.
+first_command() {
+  awk -v section="## $1" '/^## / { inside = $0 == section } inside && /^```/ { if (block++) exit; next }
+    inside && block' README.md
+}
+commands=("$(first_command "Get, build and run")" "$(first_command Tests)")
+[[ ${commands[0]} == *"cmake --build"* && ${commands[1]} == "bash tests/all.sh" ]] ||
   { echo "README: expected the build command, then bash tests/all.sh" >&2; exit 2; }
 
 # Everything mounted inside is unmounted on every exit, and first every

@@ -2,9 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 # Checks what the README and the man page show against the program and the
-# build: their example dialogues, run and compared byte for byte, every
-# preset and test label the README names, and that the maintainers' guide
-# has a line for every label.
+# build: their example dialogues, run and compared byte for byte, that the
+# README's build command is the one the notices give for relinking, every
+# preset and test label the documents name, and that the maintainers'
+# guide has a line for every label.
 # Usage: docs.sh SOURCE_DIR BUILD_DIR PROGRAM
 set -euo pipefail
 source=$1 build=$2 program=$3
@@ -14,6 +15,7 @@ fail() { echo "$*"; failed=1; }
 
 # The README's first block is a run at a terminal: the answers 1 and 37 are
 # typed lines of their own, and the result line ends without a newline.
+# The gloss of its lines, in a table below it, is the README's alone.
 expected=$(awk '/^```/ { if (++fences == 2) exit; next } fences == 1' "$readme" |
   grep -vx -e '\$ temperatura' -e 1 -e 37)
 actual=$(printf '1\n37\n' | "$program"; echo x)
@@ -27,14 +29,24 @@ actual=$(printf '0 98.6' | "$program")
 [[ $actual == *$'\nT= 98.599998\n'* && $actual == *" Temperatura gradusebshi = 37.000000" ]] ||
   fail "the man page's piped run is not the program's"
 
+# A user's plain build is the build the notices tell how to relink.
+relink=$(grep -o 'cmake -S \. -B build/plain && cmake --build build/plain' "$source/packaging/notices.sh")
+[[ -n $relink ]] || fail "the notices give no plain build to relink with"
+grep -q "$relink" "$readme" || fail "the README's build command is not the notices' \"$relink\""
+
+documents=("$readme" "$source/CONTRIBUTING.md" "$source"/docs/*.md)
 presets=$(cd "$source" && cmake --list-presets=configure | sed -n 's/^ *"\([^"]*\)".*/\1/p')
-for preset in $(grep -oE -e '--preset [a-z0-9-]+' -e 'build/[a-z0-9-]+' -e '^\| `[a-z0-9-]+`' "$readme" |
-  sed -E 's/.*[ /`]([a-z0-9-]+)`?$/\1/' | grep -vx -e debian -e plain | sort -u); do
-  grep -qx "$preset" <<<"$presets" || fail "the README names a preset $preset that does not exist"
+# Presets as commands and folders name them, and as the targets' table does.
+for preset in $({
+  grep -ohE -e '--preset [a-z0-9-]+' -e 'build/[a-z0-9-]+' "${documents[@]}"
+  grep -oE '^\| `[a-z0-9-]+`' "$source/docs/targets.md"
+} | sed -E 's/.*[ /`]([a-z0-9-]+)`?$/\1/' | grep -vx -e debian -e plain -e sysroot | sort -u); do
+  grep -qx "$preset" <<<"$presets" || fail "the documents name a preset $preset that does not exist"
 done
 labels=$(ctest --test-dir "$build" --print-labels | sed -n 's/^  //p')
-for label in $(grep -oE -e '-L [a-z-]+' -e 'label `[a-z-]+`' "$readme" | sed -E 's/.*[ `]([a-z-]+)`?$/\1/' | sort -u); do
-  grep -qx "$label" <<<"$labels" || fail "the README names a test label $label that does not exist"
+for label in $(grep -ohE -e '-L [a-z-]+' -e 'label `[a-z-]+`' "${documents[@]}" | sed -E 's/.*[ `]([a-z-]+)`?$/\1/' |
+  sort -u); do
+  grep -qx "$label" <<<"$labels" || fail "the documents name a test label $label that does not exist"
 done
 # Every label of the build has its line in the maintainers' guide.
 for label in $labels; do
