@@ -166,14 +166,21 @@ bool readSignificand(std::FILE* in, int& c, Decimal& d) {
   }
 }
 
+// Takes an optional sign at c, leaving c at the character after it; true
+// for a minus.
+bool readSign(std::FILE* in, int& c) {
+  const bool negative = c == '-';
+  if (negative || c == '+') {
+    c = next(in);
+  }
+  return negative;
+}
+
 // Reads an exponent after its letter c, saturating, and leaves c at the first
 // character after it. With no digit, the letter and sign are dropped and 0 returned.
 long long readExponent(std::FILE* in, int& c) {
   c = next(in);
-  const bool negative = c == '-';
-  if (c == '-' || c == '+') {
-    c = next(in);
-  }
+  const bool negative = readSign(in, c);
   long long exponent = 0;
   for (; isDigit(c); c = next(in)) {
     if (exponent < kExponentLimit) {
@@ -189,10 +196,7 @@ void readSelector(std::FILE* in, int& N) {
   int c = skipSpace(in);
 
   // Step 1: an optional sign, consumed even when no digit follows.
-  const bool negative = c == '-';
-  if (c == '-' || c == '+') {
-    c = next(in);
-  }
+  const bool negative = readSign(in, c);
   if (!isDigit(c)) {
     unread(c, in);
     return;
@@ -218,10 +222,7 @@ void readTemperature(std::FILE* in, float& T) {
   int c = skipSpace(in);
 
   // Step 1: an optional sign, consumed even when no digit follows.
-  const bool negative = c == '-';
-  if (c == '-' || c == '+') {
-    c = next(in);
-  }
+  const bool negative = readSign(in, c);
 
   // Step 2: the significand; a lone sign or point stays consumed.
   Decimal d;

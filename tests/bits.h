@@ -22,4 +22,21 @@ inline std::uint32_t toBits(float f) {
   return bits;
 }
 
+// A finite binary32 magnitude as m × 2^k, m < 2^24.
+struct Binary32 {
+  std::uint32_t m;
+  int k;
+};
+
+// The magnitude of the finite value with bit pattern bits (the sign ignored):
+// a subnormal is its fraction × 2^-149, a normal value has the hidden bit.
+inline Binary32 decode(std::uint32_t bits) {
+  const std::uint32_t exponent = bits >> 23 & 0xFF;
+  const std::uint32_t fraction = bits & 0x7FFFFF;
+  if (exponent == 0) {
+    return {fraction, -149};
+  }
+  return {fraction | 0x800000, static_cast<int>(exponent) - 150};
+}
+
 #endif

@@ -10,12 +10,11 @@ terminal's echo off then, and keys typed before that are the terminal's, not
 the program's. Every wait is for a state; the limit only ends a run that is
 stuck. The screen must end in the result line, and the program with status 0.
 
-Usage: console.py TRANSCRIPT COMMAND...
-  TRANSCRIPT is transcript.sh, whose assignments hold the program's lines.
+Usage: console.py LINES COMMAND...
+  LINES is lines.tsv, which holds the program's fixed lines.
 """
 import os
 import pty
-import re
 import select
 import sys
 import termios
@@ -26,10 +25,10 @@ import pyte
 PATIENCE = 120  # seconds; Wine's first start in a new prefix can take long
 
 
-def fixed_lines(transcript):
-    """The program's fixed lines, by name, from the assignments in transcript.sh."""
-    with open(transcript, encoding="utf-8") as f:
-        return dict(re.findall(r'^(\w+)="(.*)"$', f.read(), re.MULTILINE))
+def fixed_lines(table):
+    """The program's fixed lines, by name, from lines.tsv."""
+    with open(table, encoding="utf-8") as f:
+        return dict(line.rstrip("\n").split("\t", 1) for line in f if not line.startswith("#"))
 
 
 class Console:

@@ -20,7 +20,8 @@ struct Case {
   const char* typed;
 };
 
-// Degrees Celsius to Fahrenheit. Comments give what a faulty evaluation prints.
+// Degrees Celsius to Fahrenheit. Comments give what the program prints and,
+// where a faulty evaluation would print something else, what that is.
 const Case kGradToFaren[] = {
     {0x00000000, 0x42000000, "0"},    // 32.000000
     {0x42C80000, 0x43540000, "100"},  // 212.000000

@@ -50,6 +50,7 @@ int main(int argc, char* argv[]) {
     if (line.rfind(key, 0) != 0) {
       continue;
     }
+    // The digest differs, so some part must; the line is wrong if none does.
     std::istringstream parts(line.substr(key.size()));
     for (unsigned i = 0; i < sweep::kParts; ++i) {
       std::string wanted;
@@ -60,7 +61,10 @@ int main(int argc, char* argv[]) {
         return 1;
       }
     }
+    std::printf("no part differs from the line of %s for this stride, which is then stale\n",
+                argv[2]);
+    return 1;
   }
-  std::printf("no part of %s differs for this stride\n", argv[2]);
+  std::printf("%s has no line for this stride, to tell which part differs\n", argv[2]);
   return 1;
 }

@@ -26,34 +26,20 @@ void writeExpected(char* out, std::uint32_t bits, bool tiesToEven) {
   if ((bits >> 31) != 0) {
     *out++ = '-';
   }
-  const std::uint32_t exponent = bits >> 23 & 0xFF;
-  const std::uint32_t fraction = bits & 0x7FFFFF;
-  if (exponent == 0xFF) {
+  if ((bits >> 23 & 0xFF) == 0xFF) {
     std::memcpy(out, "inf", 4);
     return;
   }
-  // A subnormal is fraction × 2^-149; a normal value has the hidden bit.
-  const std::uint32_t m = exponent == 0 ? fraction : fraction | 0x800000;
-  const int k = exponent == 0 ? -149 : static_cast<int>(exponent) - 150;
-  *exact::writeSixDecimals(out, m, k, tiesToEven) = '\0';
+  const Binary32 v = decode(bits);
+  *exact::writeSixDecimals(out, v.m, v.k, tiesToEven) = '\0';
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const char* strideText = nullptr;
-  const char* partText = nullptr;
-  bool control = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--control") == 0) {
-      control = true;
-    } else if (std::strncmp(argv[i], "--part=", 7) == 0) {
-      partText = argv[i] + 7;
-    } else {
-      strideText = argv[i];
-    }
-  }
-  const sweep::Sample sample = sweep::sample(strideText);
+  const sweep::Arguments args = sweep::arguments(argc, argv);
+  const bool control = args.control != nullptr;
+  const sweep::Sample sample = args.sample;
 #ifdef _WIN32
   // mingw-w64's printf takes a lock on every call, which threads spend their
   // time fighting for: one thread a process, and parts across processes.
@@ -85,7 +71,7 @@ int main(int argc, char* argv[]) {
           failures[t].add(bits, expected, printed);
         }
       },
-      workers, sweep::part(partText));
+      workers, args.part);
 
   sweep::Failures all;
   std::uint64_t count = 0;

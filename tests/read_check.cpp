@@ -216,12 +216,9 @@ void addTexts(Batch& batch, std::uint32_t bits) {
   });
 
   // The halfway point is (2m + 1) × 2^(k-1), across a binade's end too.
-  const std::uint32_t exponent = bits >> 23;
-  const std::uint32_t fraction = bits & 0x7FFFFF;
-  const std::uint64_t m = exponent == 0 ? fraction : fraction | 0x800000;
-  const int k = exponent == 0 ? -149 : static_cast<int>(exponent) - 150;
-  const std::uint64_t halfM = (2 * m) + 1;
-  const int halfK = k - 1;
+  const Binary32 value = decode(bits);
+  const std::uint64_t halfM = (2 * std::uint64_t{value.m}) + 1;
+  const int halfK = value.k - 1;
   const exact::Decimal half = exact::ofBinary(halfM, halfK);
   batch.add(bits, (bits & 1) == 0 ? bits : up, [&](char* out) { return writeDecimal(out, half); });
   batch.add(bits, bits, [&](char* out) { return writeNudged(out, half, false); });
@@ -246,28 +243,19 @@ void addTexts(Batch& batch, std::uint32_t bits) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const char* strideText = nullptr;
-  const char* partText = nullptr;
+  const sweep::Arguments args = sweep::arguments(argc, argv);
+  const sweep::Sample sample = args.sample;
   Control control = Control::none;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--part=", 7) == 0) {
-      partText = argv[i] + 7;
-      continue;
-    }
-    if (std::strcmp(argv[i], "--control=17-digits") == 0) {
-      control = Control::seventeenDigits;
-    } else if (std::strcmp(argv[i], "--control=through-binary64") == 0) {
-      control = Control::throughBinary64;
-    } else {
-      strideText = argv[i];
-    }
+  if (args.control != nullptr && std::strcmp(args.control, "17-digits") == 0) {
+    control = Control::seventeenDigits;
+  } else if (args.control != nullptr && std::strcmp(args.control, "through-binary64") == 0) {
+    control = Control::throughBinary64;
   }
-  const sweep::Sample sample = sweep::sample(strideText);
   constexpr std::uint32_t kLargest = 0x7F7FFFFF;  // FLT_MAX; its upper neighbour is infinity
 
   // Under Wine the threads of one process wait for each other; parts run as
   // processes of one thread each instead.
-  const unsigned threads = partText != nullptr ? 1 : sweep::threads();
+  const unsigned threads = args.split ? 1 : sweep::threads();
   std::vector<sweep::Failures> failures(threads);
   std::vector<std::uint64_t> checked(threads);
   std::vector<std::unique_ptr<Batch>> batches;
@@ -286,7 +274,7 @@ int main(int argc, char* argv[]) {
           batches[t]->check(control, failures[t], checked[t]);
         }
       },
-      threads, sweep::part(partText));
+      threads, args.part);
 
   sweep::Failures all;
   std::uint64_t count = 0;

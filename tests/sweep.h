@@ -1,8 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The temperatura authors
 // SPDX-License-Identifier: MIT
-// Runs a function over every binary32 bit pattern, split across all cores,
-// with progress on standard error. Shared by the exhaustive check and the
-// digest, so that both see the inputs the same way.
+// What the checks over binary32 values share, so that all of them see the
+// inputs the same way: a sweep over every bit pattern, or every STRIDE-th,
+// or one part of them, split across all cores with progress on standard
+// error; the digest's terms and tallies; the record of failures and the
+// verdict line; and the arguments they take. Used by the digest, the
+// exhaustive check against MPFR, and the printer and reader checks.
 #ifndef TEMPERATURA_SWEEP_H
 #define TEMPERATURA_SWEEP_H
 
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,6 +154,33 @@ inline Part part(const char* text) {
     p.count = static_cast<std::uint32_t>(std::strtoul(slash + 1, nullptr, 10));
   }
   return p;
+}
+
+// The arguments every check takes: [STRIDE] [--control[=KIND]] [--part=I/N].
+struct Arguments {
+  Sample sample;
+  Part part;
+  bool split = false;             // --part was given
+  const char* control = nullptr;  // KIND, "" for a bare --control, or none
+};
+
+inline Arguments arguments(int argc, char* argv[]) {
+  Arguments a;
+  const char* stride = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--part=", 7) == 0) {
+      a.part = part(argv[i] + 7);
+      a.split = true;
+    } else if (std::strcmp(argv[i], "--control") == 0) {
+      a.control = "";
+    } else if (std::strncmp(argv[i], "--control=", 10) == 0) {
+      a.control = argv[i] + 10;
+    } else {
+      stride = argv[i];
+    }
+  }
+  a.sample = sample(stride);
+  return a;
 }
 
 // Calls work(thread, input) for input = k * stride mod 2^32, k < count, in

@@ -38,17 +38,17 @@ constexpr milliseconds kPatience{10000};
 // How long the screen must stay unchanged to show that nothing more is coming.
 constexpr milliseconds kQuiet{300};
 
-// The program's fixed lines, from the assignments in transcript.sh, which
-// the test scripts use too.
+// The program's fixed lines, from lines.tsv (a name, a tab, the text),
+// which the test scripts read too.
 std::string fixedLine(const std::string& name) {
-  std::ifstream in(TEMPERATURA_TRANSCRIPT);
-  const std::string start = name + "=\"";
+  std::ifstream in(TEMPERATURA_LINES);
+  const std::string start = name + "\t";
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind(start, 0) == 0 && line.size() > start.size() && line.back() == '"') {
-      return line.substr(start.size(), line.size() - start.size() - 1);
+    if (line.rfind(start, 0) == 0) {
+      return line.substr(start.size());
     }
   }
-  throw std::runtime_error("no " + name + " in " TEMPERATURA_TRANSCRIPT);
+  throw std::runtime_error("no " + name + " in " TEMPERATURA_LINES);
 }
 
 // The terminal's output turns each newline the program writes into CRLF.

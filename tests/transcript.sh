@@ -4,17 +4,10 @@
 # source: transcript N_ECHO T_ECHO RESULT LINE_END (lf or crlf). An echo of N
 # equal to 0 means the Fahrenheit-to-Celsius road, anything else the other.
 
-# The program's fixed lines, without their newlines. The terminal tests read
-# these assignments too, so that each text is written here alone.
-scale_prompt_1=" shemoitanet 1 tu temratura aris gradusebshi "
-scale_prompt_2=" da 0 Temperatura aris farenheitebshi "
-temperature_prompt=" shemoitanet Temperatura "
-celsius_road_1=" N=1 temperatura shemotanil iqna gradusebshi "
-celsius_road_2=" gadamyavs farenheitebshi "
-celsius_result=" Temperatura farenheitebshi = "
-fahrenheit_road_1=" N=0 temperatura shemotanil iqna farenheitebshi "
-fahrenheit_road_2=" gadamyavs gradusebshi "
-fahrenheit_result=" Temperatura gradusebshi = "
+# The program's fixed lines, by their names in lines.tsv, as variables.
+while IFS=$'\t' read -r name text; do
+  [[ $name == '#'* ]] || printf -v "$name" '%s' "$text"
+done <"$(dirname "${BASH_SOURCE[0]}")/lines.tsv"
 
 transcript() {
   local n=$1 t=$2 result=$3 nl=$'\n'
