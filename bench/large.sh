@@ -18,7 +18,7 @@ program=${1:-build/release/src/temperatura}
   exit 1
 }
 program=$(realpath "$program")
-bash tests/install-missing.sh gcc time
+bash tools/install-missing.sh gcc time
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

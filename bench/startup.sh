@@ -18,7 +18,7 @@ program=${1:-build/release/src/temperatura}
   exit 1
 }
 program=$(realpath "$program")
-bash tests/install-missing.sh gcc valgrind time hyperfine units
+bash tools/install-missing.sh gcc valgrind time hyperfine units
 goal=1.3
 
 work=$(mktemp -d)

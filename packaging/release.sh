@@ -40,8 +40,8 @@ if ((${#presets[@]} == 0)); then
     CMakePresets.json)
   presets=(release "${presets[@]}" windows-x64)
 fi
-mapfile -t packages < <(bash tests/packages.sh "${presets[@]}")
-bash tests/install-missing.sh git zip dpkg-dev "${packages[@]}"
+mapfile -t packages < <(bash tools/packages.sh "${presets[@]}")
+bash tools/install-missing.sh git zip dpkg-dev "${packages[@]}"
 
 out=$(realpath -m "$out")
 

@@ -6,15 +6,15 @@
 # run through the dialogue table, the package also past lintian), that two
 # releases from two clones are the same bytes, that the source archive
 # passes its suite, and the link mode of the release binaries and what they hold.
-# Usage: package.sh CHECK BUILD_DIR [EMULATOR...]
+# Usage: packaging/check.sh CHECK BUILD_DIR [EMULATOR...]
 #   CHECK is version, install, manpage, tarball, deb, zip, reproducible,
 #   source, plain-build, linkmode-linux or linkmode-windows; linkmode-linux
 #   takes the link mode, static-pie, static or shared-libc, for EMULATOR.
 set -euo pipefail
 check=$1 build=$2
 shift 2
-here=$(cd "$(dirname "$0")" && pwd)
-source=$(cd "$here/.." && pwd -P)
+source=$(cd "$(dirname "$0")/.." && pwd -P)
+dialogue=$source/tests/dialogue
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -62,7 +62,8 @@ case $check in
     dated=$(date -u -d "$(sed -n 's/^\.Dd //p' "$page")" +%F)
     # The page's date is that of its last change, where its history is at
     # hand; elsewhere, as in the source archive or a shallow clone, whose one
-    # commit may be newer than that change, no later than the newest release.
+    # commit may be newer than that change, no later than the newest release,
+    # or than today while CHANGELOG.md lists unreleased changes first.
     changed=
     if [[ $(git -C "$source" rev-parse --is-shallow-repository 2>/dev/null) == false ]]; then
       # The month's name in English, as the page writes it, whatever the locale.
@@ -74,6 +75,9 @@ case $check in
       fi
     else
       released=$(sed -n 's/^## [0-9.]* - //p' "$source/CHANGELOG.md" | head -n 1)
+      if [[ $(grep -m 1 '^## ' "$source/CHANGELOG.md") == "## Unreleased" ]]; then
+        released=$(date -u +%F)
+      fi
       echo "no full history of the page here: its date $dated against the newest release, $released"
       [[ ! $dated > $released ]] || fail "the page is dated $dated, after the newest release of $released"
     fi
@@ -86,7 +90,7 @@ case $check in
       [[ -f $folder/$f ]] || fail "the archive lacks $f"
     done
     has_notices "$folder/THIRD-PARTY-NOTICES.txt"
-    bash "$here/dialogue.sh" "$here/dialogue.tsv" all lf "$@" "$folder/temperatura"
+    bash "$dialogue/dialogue.sh" "$dialogue/dialogue.tsv" all lf "$@" "$folder/temperatura"
     ;;
   deb)
     # Built as Debian builds its programs, in a tree of the test's own.
@@ -106,7 +110,7 @@ case $check in
     [[ $depends == *"libc6 (>= "* ]] || fail "Depends is \"$depends\", without the C library"
     echo "Depends: $depends"
     dpkg -x "$deb" "$work/root"
-    bash "$here/dialogue.sh" "$here/dialogue.tsv" all lf "$@" "$work/root/usr/bin/temperatura"
+    bash "$dialogue/dialogue.sh" "$dialogue/dialogue.tsv" all lf "$@" "$work/root/usr/bin/temperatura"
     ;;
   zip)
     zip=$(make_package zip)
@@ -119,7 +123,7 @@ case $check in
     for f in README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
       [[ $(grep -c $'\r$' "$folder/$f") == $(wc -l <"$folder/$f") ]] || fail "$f has lines not ended in CRLF"
     done
-    bash "$here/dialogue.sh" "$here/dialogue.tsv" all crlf "$@" "$folder/temperatura.exe"
+    bash "$dialogue/dialogue.sh" "$dialogue/dialogue.tsv" all crlf "$@" "$folder/temperatura.exe"
     ;;
   reproducible)
     # Two clones of the last commit, at paths of different lengths, each made

@@ -126,7 +126,7 @@ int main(int argc, char* argv[]) {
               "%s, %.1f s on %u threads\n",
               sample.count, mismatches, digest, digestOk ? "" : " (expected another)", seconds,
               sweep::threads());
-  // The oracle's digest of each 64th of the inputs, as tests/digest_parts.txt holds them.
+  // The oracle's digest of each 64th of the inputs, as tests/proof/digest_parts.txt holds them.
   std::printf("parts %s", argc > 2 ? argv[2] : "full");
   for (const std::uint64_t part : sum.parts) {
     std::printf(" %016" PRIX64, part);

@@ -7,13 +7,13 @@
 # The system is made with debootstrap in build/debian/RELEASE, from the mirror
 # this machine's own apt sources use, and kept for the next run; the committed
 # tree is cloned into it afresh each time. Needs root, for chroot and mount.
-# Usage: bash tests/debian.sh RELEASE [PRESET...]     (RELEASE: bookworm, trixie)
+# Usage: bash tools/debian.sh RELEASE [PRESET...]     (RELEASE: bookworm, trixie)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-release=${1:?usage: bash tests/debian.sh RELEASE [PRESET...]}
+release=${1:?usage: bash tools/debian.sh RELEASE [PRESET...]}
 shift
-((EUID == 0)) || { echo "tests/debian.sh needs root, for chroot and mount" >&2; exit 2; }
-bash tests/install-missing.sh debootstrap git
+((EUID == 0)) || { echo "tools/debian.sh needs root, for chroot and mount" >&2; exit 2; }
+bash tools/install-missing.sh debootstrap git
 
 root=$PWD/build/debian/$release
 clone=/root/temperatura
@@ -25,8 +25,8 @@ first_command() {
     inside && block' README.md
 }
 commands=("$(first_command "Get, build and run")" "$(first_command Tests)")
-[[ ${commands[0]} == *"cmake --build"* && ${commands[1]} == "bash tests/all.sh" ]] ||
-  { echo "README: expected the build command, then bash tests/all.sh" >&2; exit 2; }
+[[ ${commands[0]} == *"cmake --build"* && ${commands[1]} == "bash tools/all.sh" ]] ||
+  { echo "README: expected the build command, then bash tools/all.sh" >&2; exit 2; }
 
 # Everything mounted inside is unmounted on every exit, and first every
 # process left running inside (a Wine server, say) is stopped, so that no

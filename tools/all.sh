@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 # Installs what the tests need when it is missing (Debian packages), checks
 # formatting and lint first, then builds every preset and runs its suite.
-# Usage: bash tests/all.sh [PRESET...]     (default: every preset)
+# Usage: bash tools/all.sh [PRESET...]     (default: every preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,13 +15,13 @@ presets=("$@")
 packages=(clang clang-format clang-tidy libclang-rt-dev libgtest-dev libgmock-dev libmpfr-dev
   file valgrind strace time perl mandoc groff-base lintian zip faketime git g++-mingw-w64-x86-64 reuse
   dpkg-dev)
-mapfile -t -O "${#packages[@]}" packages < <(bash tests/packages.sh "${presets[@]}")
-bash tests/install-missing.sh "${packages[@]}"
+mapfile -t -O "${#packages[@]}" packages < <(bash tools/packages.sh "${presets[@]}")
+bash tools/install-missing.sh "${packages[@]}"
 
 echo "== format and lint"
 # Every file says its licence and copyright, or reuse lint fails it.
 reuse lint --quiet || reuse lint
-sources=(src/*.cpp src/*.h tests/*.cpp tests/*.h)
+sources=(src/*.cpp src/*.h tests/*/*.cpp tests/*/*.h)
 clang-format --dry-run -Werror "${sources[@]}"
 # Each file is linted with the build that compiles it; configuring is enough.
 for preset in release fuzz; do
@@ -31,9 +31,9 @@ done
 # headers; only its findings are worth reading.
 counts='^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
 {
-  printf '%s\n' src/*.cpp tests/*.cpp | grep -v fuzz_reader |
+  printf '%s\n' src/*.cpp tests/*/*.cpp | grep -v fuzz_reader |
     xargs -P "$(nproc)" -n 1 clang-tidy --quiet -p build/release
-  clang-tidy --quiet -p build/fuzz tests/fuzz_reader.cpp
+  clang-tidy --quiet -p build/fuzz tests/fuzz/fuzz_reader.cpp
 } 2>&1 | { grep -Ev "$counts" || true; }
 
 if ((${#presets[@]} == 0)); then

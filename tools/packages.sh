@@ -4,7 +4,7 @@
 # Prints the Debian packages that building the named presets needs, one a
 # line (every preset's by default). Each name is the same in every Debian
 # release the README names.
-# Usage: bash tests/packages.sh [PRESET...]
+# Usage: bash tools/packages.sh [PRESET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -6,7 +6,7 @@
 # README's build command is the one the notices give for relinking, every
 # preset and test label the documents name, and that the maintainers'
 # guide has a line for every label.
-# Usage: docs.sh SOURCE_DIR BUILD_DIR PROGRAM
+# Usage: docs/check.sh SOURCE_DIR BUILD_DIR PROGRAM
 set -euo pipefail
 source=$1 build=$2 program=$3
 readme=$source/README.md page=$source/src/temperatura.1

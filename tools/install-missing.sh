@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 # Installs those of the named Debian packages that are not installed yet, with
 # apt-get (through sudo unless run as root); installs nothing when all are.
-# Usage: bash tests/install-missing.sh PACKAGE...
+# Usage: bash tools/install-missing.sh PACKAGE...
 set -euo pipefail
 
 missing=()

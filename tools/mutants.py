@@ -12,7 +12,7 @@ cannot see that fault, or the change is equivalent (CONTRIBUTING.md lists
 the known ones). A fault only a sanitizer sees needs --preset sanitize; a
 line only Windows compiles, --preset windows-x64.
 
-Usage: python3 tests/mutants.py [--preset PRESET] [--only REGEX]    (from the project's root)
+Usage: python3 tools/mutants.py [--preset PRESET] [--only REGEX]    (from the project's root)
 """
 import argparse
 import os
