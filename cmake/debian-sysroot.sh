@@ -20,6 +20,7 @@
 # Usage: bash cmake/debian-sysroot.sh ARCH DIR
 #        bash cmake/debian-sysroot.sh --version    (the glibc version it takes)
 set -euo pipefail
+source "$(dirname "$0")/../tools/lib.sh"
 
 # The point release's glibc: the version of libc6-dev in the suite named
 # after this machine's release, not its -security or -updates suite.
@@ -46,8 +47,7 @@ trap 'rm -rf "$work"' EXIT
 apt=$work/apt root=$work/root
 mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/debs" "$root/.packages"
 
-apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
-  sort -u | sed 's/^/deb /' >"$apt/sources.list"
+apt_sources deb >"$apt/sources.list"
 options=(-q -o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/none"
   -o "Dir::State::Lists=$apt/lists" -o "Dir::State::Status=/dev/null" -o "Dir::Cache=$apt/cache"
   -o "APT::Architecture=$arch" -o "APT::Architectures::=$arch" -o "APT::Sandbox::User=root")

@@ -19,6 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # A prefix of the build's own, kept quiet and free of installer dialogs; the
-# tests create it once, before anything runs in it.
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDLLOVERRIDES=mscoree,mshtml= wine)
+# tests create it once, before anything runs in it, with Wine's own tools
+# in the same settings.
+set(TEMPERATURA_WINE_SETTINGS env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
+                              WINEDLLOVERRIDES=mscoree,mshtml=)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TEMPERATURA_WINE_SETTINGS} wine)

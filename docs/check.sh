@@ -35,7 +35,7 @@ relink=$(grep -o 'cmake -S \. -B build/plain && cmake --build build/plain' "$sou
 grep -q "$relink" "$readme" || fail "the README's build command is not the notices' \"$relink\""
 
 documents=("$readme" "$source/CONTRIBUTING.md" "$source"/docs/*.md)
-presets=$(cd "$source" && cmake --list-presets=configure | sed -n 's/^ *"\([^"]*\)".*/\1/p')
+presets=$(source "$source/tools/lib.sh" && visible_presets)
 # Presets as commands and folders name them, and as the targets' table does.
 for preset in $({
   grep -ohE -e '--preset [a-z0-9-]+' -e 'build/[a-z0-9-]+' "${documents[@]}"

@@ -15,6 +15,7 @@ check=$1 build=$2
 shift 2
 source=$(cd "$(dirname "$0")/.." && pwd -P)
 dialogue=$source/tests/dialogue
+source "$source/tools/lib.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -74,7 +75,7 @@ case $check in
         grep -qx ".Dd $changed" "$page" || fail "the page is dated $dated, last changed $changed"
       fi
     else
-      released=$(sed -n 's/^## [0-9.]* - //p' "$source/CHANGELOG.md" | head -n 1)
+      released=$(newest_release "$source" | cut -d' ' -f2)
       if [[ $(grep -m 1 '^## ' "$source/CHANGELOG.md") == "## Unreleased" ]]; then
         released=$(date -u +%F)
       fi
@@ -142,7 +143,7 @@ case $check in
       bash "$work/bb/packaging/release.sh" --no-tests --no-sources "$work/bb/dist" release windows-x64) >/dev/null
     [[ $(cd "$work/a/dist" && find . | sort) == "$(cd "$work/bb/dist" && find . | sort)" ]] ||
       fail "the releases hold other files"
-    version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$work/a/CMakeLists.txt")
+    version=$(project_version "$work/a")
     for kind in "-$version.tar.gz" -amd64-linux.tar.gz _amd64.deb -win64.zip .spdx BUILDINFO \
       SHA256SUMS; do
       for f in "$work"/a/dist/*$kind; do
@@ -158,7 +159,7 @@ case $check in
     from_git
     git clone -q "$source" "$work/clone"
     bash "$work/clone/packaging/release.sh" --no-tests --no-sources "$work/dist" release >/dev/null
-    version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$work/clone/CMakeLists.txt")
+    version=$(project_version "$work/clone")
     tar -xzf "$work/dist/temperatura-$version.tar.gz" -C "$work"
     cd "$work/temperatura-$version"
     [[ ! -e .git ]] || fail "the source archive holds .git"
@@ -169,8 +170,8 @@ case $check in
   version)
     # project() holds the one version; what cannot be made from it must
     # agree with it: the newest CHANGELOG.md entry and the man page.
-    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
-    newest=$(sed -n 's/^## \([0-9.]*\) - .*/\1/p' "$source/CHANGELOG.md" | head -n 1)
+    version=$(cache_value "$build" CMAKE_PROJECT_VERSION)
+    newest=$(newest_release "$source" | cut -d' ' -f1)
     [[ $newest == "$version" ]] || fail "CHANGELOG.md's newest entry is $newest, the project's version $version"
     grep -qx ".Os temperatura $version" "$source/src/temperatura.1" ||
       fail "the man page's .Os is not temperatura $version"
@@ -181,7 +182,7 @@ case $check in
     # need more than a compiler.
     CXXFLAGS=-DTEMPERATURA_CALLERS_FLAG cmake -S "$source" -B "$work/plain" -G Ninja \
       -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-    [[ $(sed -n 's/^BUILD_TESTING:BOOL=//p' "$work/plain/CMakeCache.txt") == OFF ]] ||
+    [[ $(cache_value "$work/plain" BUILD_TESTING) == OFF ]] ||
       fail "a plain build builds the tests"
     cmake --build "$work/plain" >/dev/null
     description=$(file -b "$work/plain/src/temperatura")

@@ -9,10 +9,10 @@
 set -euo pipefail
 preset=$1 build=$2
 cd "$(dirname "$0")/.."
+source tools/lib.sh
 
 # The preset's Debian architecture; the release preset builds for this machine's.
-arch=$(awk -F'"' -v preset="$preset" '/"name":/ { name = $4 }
-  name == preset && /"TEMPERATURA_DEBIAN_ARCH"/ { print $4 }' CMakePresets.json)
+arch=$(preset_value "$preset" TEMPERATURA_DEBIAN_ARCH)
 [[ -n $arch ]] || arch=$(dpkg --print-architecture)
 flags() { dpkg-architecture -a "$arch" -c dpkg-buildflags --get "$1" 2>/dev/null; }
 

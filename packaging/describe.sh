@@ -11,10 +11,8 @@ set -euo pipefail
 release=$1 commit=$2 src=$3
 shift 3
 here=$(cd "$(dirname "$0")" && pwd)
-version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
-
-cache() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
-owner() { dpkg-query -S "$1" 2>/dev/null | grep -v '^diversion ' | sed -n '1s/[:,].*//p'; }
+source "$here/../tools/lib.sh"
+version=$(project_version "$src")
 
 # The toolchain, NAME VERSION: each build's compiler and linker, the
 # libraries it links, the packages of a port's sysroot, and the build tools.
@@ -25,14 +23,14 @@ for p in cmake ninja-build dpkg binutils; do
 done
 for build in "$@"; do
   for tool in CMAKE_CXX_COMPILER CMAKE_LINKER; do
-    path=$(cache "$build" "$tool")
-    [[ -z $path ]] || packages+=("$(installed "$(owner "$(realpath "$path")")")")
+    path=$(cache_value "$build" "$tool")
+    [[ -z $path ]] || packages+=("$(installed "$(package_owner "$(realpath "$path")")")")
   done
   mapfile -t -O "${#packages[@]}" packages < <(bash "$here/notices.sh" --packages "$build" | cut -d' ' -f1,2)
-  sysroot=$(cache "$build" TEMPERATURA_SYSROOT_DIR)
+  sysroot=$(cache_value "$build" TEMPERATURA_SYSROOT_DIR)
   for control in "$sysroot"/.packages/*/DEBIAN/control; do
     [[ -f $control ]] || continue
-    packages+=("$(sed -n 's/^Package: //p' "$control"):$(cache "$build" TEMPERATURA_DEBIAN_ARCH) $(sed -n 's/^Version: //p' "$control")")
+    packages+=("$(sed -n 's/^Package: //p' "$control"):$(cache_value "$build" TEMPERATURA_DEBIAN_ARCH) $(sed -n 's/^Version: //p' "$control")")
   done
 done
 

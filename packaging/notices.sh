@@ -29,9 +29,10 @@ if [[ $1 == --* ]]; then
   shift
 fi
 build=$(realpath "$1")
+source "$(dirname "$0")/../tools/lib.sh"
 map=$(find "$build/src" -maxdepth 1 -name 'temperatura*.map' -print -quit)
 [[ -n $map ]] || { echo "no link map in $build/src: build the program first" >&2; exit 1; }
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+cache() { cache_value "$build" "$1"; }
 # A sysroot made of Debian's packages keeps each in .packages; the cross
 # compiler's own is this machine's packages' files.
 sysroot=$(cache TEMPERATURA_SYSROOT_DIR)
@@ -52,10 +53,9 @@ linked() {
 }
 
 # The Debian package that owns a file: one of the sysroot's, whose files
-# sit under its .packages/NAME, or this machine's, where /lib and /usr/lib
-# are one.
+# sit under its .packages/NAME, or this machine's.
 owner() {
-  local path package
+  local package
   if [[ -n $sysroot && $1 == "$sysroot"/* ]]; then
     for package in "$sysroot"/.packages/*; do
       if [[ -e $package${1#"$sysroot"} ]]; then
@@ -65,10 +65,7 @@ owner() {
     done
     return 1
   fi
-  for path in "$1" "${1#/usr}" "/usr$1"; do
-    dpkg-query -S "$path" 2>/dev/null | grep -v '^diversion ' | sed -n '1s/[:,].*//p' | grep . && return
-  done
-  return 1
+  package_owner "$1"
 }
 
 # A field of a package's control data (Version, source:Package,

@@ -15,15 +15,16 @@ kind=$1 build=$(realpath "$2")
 mkdir -p "$3"
 out=$(realpath "$3")
 source=$(cd "$(dirname "$0")/.." && pwd)
+source "$source/tools/lib.sh"
 
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+cache() { cache_value "$build" "$1"; }
 version=$(cache CMAKE_PROJECT_VERSION)
 arch=$(cache TEMPERATURA_DEBIAN_ARCH)
 [[ -n $arch ]] || arch=$(dpkg --print-architecture)
 
 if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
   SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct 2>/dev/null) ||
-    SOURCE_DATE_EPOCH=$(date -u -d "$(sed -n 's/^## [0-9.]* - //p' "$source/CHANGELOG.md" | head -n 1)" +%s)
+    SOURCE_DATE_EPOCH=$(date -u -d "$(newest_release | cut -d' ' -f2)" +%s)
 fi
 export SOURCE_DATE_EPOCH
 

@@ -21,6 +21,7 @@
 #   suite's own checks of the release, which must not hang on a mirror.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/lib.sh
 tests=true sources=true
 while [[ ${1:-} == --no-* ]]; do
   case $1 in
@@ -36,8 +37,7 @@ shift $(($# > 0 ? 1 : 0))
 presets=("$@")
 if ((${#presets[@]} == 0)); then
   # Linux x86-64 is the release preset; the other Linux targets are linux-*.
-  mapfile -t presets < <(awk -F'"' '/"name":/ { name = $4 } /"TEMPERATURA_TRIPLET"/ { print name }' \
-    CMakePresets.json)
+  mapfile -t presets < <(presets_setting TEMPERATURA_TRIPLET)
   presets=(release "${presets[@]}" windows-x64)
 fi
 mapfile -t packages < <(bash tools/packages.sh "${presets[@]}")
@@ -49,7 +49,7 @@ out=$(realpath -m "$out")
 commit=$(git rev-parse HEAD)
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
-version=$(sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(project_version)
 
 # The release is written beside OUTDIR, on its file system, so that moving
 # it into place is a rename.

@@ -13,6 +13,7 @@ set -euo pipefail
 out=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../tools/lib.sh"
 
 # NAME=VERSION of each source.
 mapfile -t wanted < <(for build in "$@"; do bash "$here/notices.sh" --sources "$build"; done | sort -u)
@@ -20,14 +21,11 @@ mapfile -t wanted < <(for build in "$@"; do bash "$here/notices.sh" --sources "$
 apt=$(mktemp -d)
 trap 'rm -rf "$apt"' EXIT
 mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$out"
-apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
-  sort -u | sed 's/^/deb-src /' >"$apt/sources.list"
+apt_sources deb-src >"$apt/sources.list"
 options=(-q -o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/none"
   -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=root")
 apt-get "${options[@]}" update >/dev/null
-codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-mirror=$(apt-get indextargets --format '$(REPO_URI)' "Codename: $codename" 'Identifier: Packages' |
-  head -n 1)
+mirror=$(apt_mirror)
 
 # A source that cannot be had stops the release: programs that hold a C
 # library may not be passed on without its source.

@@ -6,6 +6,7 @@
 # Usage: bash tools/all.sh [PRESET...]     (default: every preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/lib.sh
 
 presets=("$@")
 
@@ -37,8 +38,7 @@ counts='^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
 } 2>&1 | { grep -Ev "$counts" || true; }
 
 if ((${#presets[@]} == 0)); then
-  # Every configure preset that is not hidden, in the file's order.
-  mapfile -t presets < <(cmake --list-presets=configure | sed -n 's/^ *"\([^"]*\)".*/\1/p')
+  mapfile -t presets < <(visible_presets)
 fi
 jobs=$(nproc)
 

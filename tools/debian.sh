@@ -10,6 +10,7 @@
 # Usage: bash tools/debian.sh RELEASE [PRESET...]     (RELEASE: bookworm, trixie)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/lib.sh
 release=${1:?usage: bash tools/debian.sh RELEASE [PRESET...]}
 shift
 ((EUID == 0)) || { echo "tools/debian.sh needs root, for chroot and mount" >&2; exit 2; }
@@ -62,10 +63,8 @@ if [[ ! -e $root/.made ]]; then
   fi
   rm -rf "$root"
   mkdir -p "$root"
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  mirror=$(apt-get indextargets --format '$(REPO_URI)' "Codename: $codename" \
-    'Identifier: Packages' | head -n 1)
-  [[ -n $mirror ]] || { echo "no apt source for $codename on this machine" >&2; exit 1; }
+  mirror=$(apt_mirror)
+  [[ -n $mirror ]] || { echo "no apt source for this machine's release" >&2; exit 1; }
   echo "== debootstrap $release from this machine's mirror"
   debootstrap --variant=minbase "$release" "$root" "$mirror" >"$root.log"
   touch "$root/.made"

@@ -6,17 +6,20 @@
 # release the README names.
 # Usage: bash tools/packages.sh [PRESET...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/lib.sh"
 
 # A Linux port needs Debian's cross compiler, named after the triplet its
 # preset names, and qemu to run it; Windows needs mingw-w64, Wine, and pyte
 # to see Wine's console; a clang preset, clang and its sanitizer runtimes.
+presets=("$@")
+((${#presets[@]})) || mapfile -t presets < <(visible_presets)
 {
   echo cmake ninja-build g++
-  awk -F'"' -v wanted=" $* " '
-    /"name":/ { name = $4 }
-    wanted != "  " && index(wanted, " " name " ") == 0 { next }
-    /"toolchainFile".*mingw/ { print "g++-mingw-w64-x86-64 wine wine64 python3-pyte" }
-    /"TEMPERATURA_TRIPLET"/ { print "g++-" $4, "qemu-user" }
-    /"CMAKE_CXX_COMPILER": "clang\+\+"/ { print "clang libclang-rt-dev" }' CMakePresets.json
+  for preset in "${presets[@]}"; do
+    [[ $(preset_value "$preset" toolchainFile) != *mingw* ]] ||
+      echo g++-mingw-w64-x86-64 wine wine64 python3-pyte
+    triplet=$(preset_value "$preset" TEMPERATURA_TRIPLET)
+    [[ -z $triplet ]] || echo "g++-$triplet" qemu-user
+    [[ $(preset_value "$preset" CMAKE_CXX_COMPILER) != clang++ ]] || echo clang libclang-rt-dev
+  done
 } | tr ' ' '\n' | sort -u

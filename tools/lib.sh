@@ -1,0 +1,62 @@
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+# What the project's scripts look up alike, each written once. Sourced, not
+# run: source "$(dirname "$0")/../tools/lib.sh"
+
+project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# The version that project() names in DIR/CMakeLists.txt (this tree's by default).
+project_version() {
+  sed -n 's/^project(temperatura VERSION \([0-9.]*\).*/\1/p' "${1:-$project_root}/CMakeLists.txt"
+}
+
+# The newest release that DIR/CHANGELOG.md lists (this tree's by default):
+# its version, a space, and its date.
+newest_release() {
+  sed -n '/^## [0-9.]* - /{s/^## \([0-9.]*\) - \(.*\)/\1 \2/p;q}' "${1:-$project_root}/CHANGELOG.md"
+}
+
+# A variable of a build's CMake cache: cache_value BUILD_DIR NAME.
+cache_value() {
+  sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+}
+
+# The Debian package that owns FILE on this machine, where /lib and /usr/lib are one.
+package_owner() {
+  local path
+  for path in "$1" "${1#/usr}" "/usr$1"; do
+    dpkg-query -S "$path" 2>/dev/null | grep -v '^diversion ' | sed -n '1s/[:,].*//p' | grep . && return
+  done
+  return 1
+}
+
+# Every configure preset that is not hidden, in the file's order.
+visible_presets() {
+  (cd "$project_root" && cmake --list-presets=configure) | sed -n 's/^ *"\([^"]*\)".*/\1/p'
+}
+
+# What a configure preset itself sets for KEY (a cache variable, or
+# toolchainFile), not what it inherits: preset_value PRESET KEY.
+preset_value() {
+  awk -F'"' -v preset="$1" -v key="$2" '/"name":/ { name = $4 } name == preset && $2 == key { print $4 }' \
+    "$project_root/CMakePresets.json"
+}
+
+# The configure presets that set KEY themselves, in the file's order.
+presets_setting() {
+  awk -F'"' -v key="$1" '/"name":/ { name = $4 } $2 == key { print name }' "$project_root/CMakePresets.json"
+}
+
+# This machine's apt sources, as lines of the given TYPE (deb or deb-src),
+# for apt state of a script's own.
+apt_sources() {
+  apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
+    sort -u | sed "s/^/$1 /"
+}
+
+# The mirror that this machine's own release comes from.
+apt_mirror() {
+  local codename
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  apt-get indextargets --format '$(REPO_URI)' "Codename: $codename" 'Identifier: Packages' | sed -n 1p
+}
