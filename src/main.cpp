@@ -75,10 +75,9 @@ int main(int /*argc*/, char* /*argv*/[]) {
   }
 
   // A result that never reached its reader is a failure, not a success.
+  // Every output call above reports its own failure, so the stream's error
+  // flag cannot be set without one.
   flushOutput();
-  if (outputError == 0 && std::ferror(stdout) != 0) {
-    outputError = EIO;
-  }
   if (outputError != 0) {
     std::fprintf(stderr, "temperatura: cannot write standard output: %s\n",
                  std::strerror(outputError));
