@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -314,8 +313,9 @@ class Piped {
   // of its standard input, then returns what it has written by then.
   std::string writtenWhenItWaits() {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    int unread = 1;
-    while (ioctl(unread_, FIONREAD, &unread) == 0 && (unread > 0 || !waitsInRead(pid_))) {
+    // Keys typed but not yet taken leave the pipe readable here too.
+    pollfd typed{unread_, POLLIN, 0};
+    while (poll(&typed, 1, 0) != 0 || !waitsInRead(pid_)) {
       if (std::chrono::steady_clock::now() > deadline) {
         return "(the program never waited in a read)";
       }
