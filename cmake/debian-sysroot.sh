@@ -65,6 +65,12 @@ for deb in "$apt"/debs/*.deb; do
   # The same files, linked: the sysroot costs no more space than once.
   find "$root/.packages/$name" -mindepth 1 -maxdepth 1 ! -name DEBIAN -exec cp -al -t "$root" {} +
 done
+# Packages made for a merged /usr (Debian 13's) ship their libraries in
+# /usr/lib only, which the linker scripts name as /lib: the sysroot merges
+# /usr as such a system does.
+for folder in "$root"/usr/lib*; do
+  [[ -e $root/${folder##*/} ]] || ln -s "usr/${folder##*/}" "$root/${folder##*/}"
+done
 # A link to an absolute path (/lib64/ld64.so.2 on ppc64el) would lead out
 # of the sysroot, to this machine's own files.
 find "$root" -path "$root/.packages" -prune -o -type l -lname '/*' -print | while read -r link; do
