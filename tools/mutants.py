@@ -18,6 +18,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -29,6 +30,10 @@ SWAPS = [(r"<=", "<"), (r"(?<![<>=!])<(?![<=])", "<="), (r">=", ">"),
 NUMBER = re.compile(r"(?<![\w.'])(\d[\d']*)(?![\w.'])")
 # The slow tests a mutant is not run against, as a regular expression for ctest -E.
 SLOW = "large|exhaustive|memcheck|package|docs|digest.full|print.full|read.full"
+# How long the quick tests may run on a mutant: a mutant that makes the
+# reader loop would otherwise wait for each test's own limit, up to an hour.
+# The suite fails such a mutant then, so it counts as killed.
+STUCK_SECONDS = 300
 
 
 def mutants(text):
@@ -53,9 +58,17 @@ def mutants(text):
                 lines[:i] + [mutated + line[len(code):]] + lines[i + 1:])
 
 
-def run(command, cwd):
-    return subprocess.run(command, cwd=cwd, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL, check=False).returncode == 0
+def run(command, cwd, timeout=None):
+    """Whether the command succeeds; one still running after timeout seconds
+    is stopped with all it started, and fails."""
+    with subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL, start_new_session=True) as process:
+        try:
+            return process.wait(timeout=timeout) == 0
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            return False
 
 
 def main():
@@ -84,8 +97,9 @@ def main():
                 open(path, "w").write(text)
                 if run(["cmake", "--build", "--preset", preset], work):
                     built += 1
-                    if run(["ctest", "--preset", preset, "-j", str(len(os.sched_getaffinity(0))), "-E", SLOW,
-                            "--timeout", "120"], work):
+                    jobs = str(len(os.sched_getaffinity(0)))
+                    if run(["ctest", "--preset", preset, "-j", jobs, "-E", SLOW, "--timeout", "120"], work,
+                           STUCK_SECONDS):
                         survived += 1
                         print(f"survived {where}", flush=True)
                     else:
