@@ -150,10 +150,13 @@ list). Any source package named below can also be fetched from a Debian
 mirror with \`apt-get source NAME=VERSION\`.
 
 Relinking: temperatura-$version.tar.gz, in the same release, is the whole
-source of the program. To run it with a changed C library, build it with
-that library installed (see its README: \`cmake --preset release\` and
-\`cmake --build --preset release\`), or link it dynamically with a plain
-build: \`cmake -S . -B build/plain && cmake --build build/plain\`.
+source of the program. To run it with a changed C library, link it
+dynamically with a plain build:
+\`cmake -S . -B build/plain && cmake --build build/plain\`; or statically,
+as the release does, against the library installed rather than Debian's
+packages of it:
+\`cmake --preset release -DTEMPERATURA_DEBIAN_SYSROOT=OFF -DBUILD_TESTING=OFF\`
+and \`cmake --build --preset release\`.
 
 EOF
 elif [[ -n $needs ]]; then
