@@ -45,18 +45,13 @@ mkdir -p "$(dirname "$dir")"
 work=$(mktemp -d "$dir.new.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 apt=$work/apt root=$work/root
-mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/debs" "$root/.packages"
-
-apt_sources deb >"$apt/sources.list"
-options=(-q -o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/none"
-  -o "Dir::State::Lists=$apt/lists" -o "Dir::State::Status=/dev/null" -o "Dir::Cache=$apt/cache"
-  -o "APT::Architecture=$arch" -o "APT::Architectures::=$arch" -o "APT::Sandbox::User=root")
-apt-get "${options[@]}" update >"$apt/log" 2>&1 ||
+mkdir -p "$apt/debs" "$root/.packages"
+private_apt "$apt" deb "$arch" ||
   { echo "cannot read the package lists for $arch from this machine's apt sources" >&2; exit 1; }
 
 echo "== sysroot for $arch: glibc $version from Debian's packages" >&2
 for package in "libc6-dev:$arch=$version" "libc6:$arch=$version" "linux-libc-dev:$arch" "libgcc-s1:$arch"; do
-  (cd "$apt/debs" && apt-get "${options[@]}" download "$package" >>"$apt/log" 2>&1) ||
+  (cd "$apt/debs" && apt-get "${apt_options[@]}" download "$package" >>"$apt/log" 2>&1) ||
     { echo "cannot fetch $package, which the $arch sysroot needs" >&2; exit 1; }
 done
 for deb in "$apt"/debs/*.deb; do

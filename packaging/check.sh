@@ -205,7 +205,7 @@ case $check in
       static) [[ $description == *"statically linked"* ]] || fail "not static: $description" ;;
       shared-libc)
         [[ $description == *"dynamically linked"* ]] || fail "not dynamic: $description"
-        needed=$(readelf -dW "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -vx -e libc.so.6 -e 'ld[-.].*' || true)
+        needed=$(needed_beyond_libc "$program")
         [[ -z $needed ]] || fail "needs more than the C library: $needed"
         ;;
       *) fail "unknown link mode $mode" ;;

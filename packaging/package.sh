@@ -88,7 +88,7 @@ depends() {
       sed -n 's/^shlibs:Depends=//p'
     return
   fi
-  needed=$(readelf -dW "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -vx -e libc.so.6 -e 'ld[-.].*' || true)
+  needed=$(needed_beyond_libc "$program")
   [[ -z $needed ]] || { echo "no symbols here to depend on $needed for $arch" >&2; exit 1; }
   echo "libc6 (>= $(bash "$source/packaging/notices.sh" --needs "$build"))"
 }

@@ -20,11 +20,8 @@ mapfile -t wanted < <(for build in "$@"; do bash "$here/notices.sh" --sources "$
 
 apt=$(mktemp -d)
 trap 'rm -rf "$apt"' EXIT
-mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$out"
-apt_sources deb-src >"$apt/sources.list"
-options=(-q -o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/none"
-  -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=root")
-apt-get "${options[@]}" update >/dev/null
+mkdir -p "$out"
+private_apt "$apt" deb-src || { echo "cannot read the source lists of this machine's apt sources" >&2; exit 1; }
 mirror=$(apt_mirror)
 
 # A source that cannot be had stops the release: programs that hold a C
@@ -38,7 +35,7 @@ fetch() {
 for source in "${wanted[@]}"; do
   name=${source%%=*} version=${source#*=}
   echo "== sources: $name $version" >&2
-  (cd "$out" && apt-get "${options[@]}" source --download-only "$source" >/dev/null 2>&1) && continue
+  (cd "$out" && apt-get "${apt_options[@]}" source --download-only "$source" >/dev/null 2>&1) && continue
   # Kept in the pool for the binaries built with it, but not in the index.
   pool=${mirror}pool/main/${name:0:1}/$name
   dsc=${name}_${version#*:}.dsc
