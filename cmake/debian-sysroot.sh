@@ -15,9 +15,14 @@
 # a linked file came from and gives dpkg-shlibdeps the libraries' symbols.
 # apt's state is a folder of the script's own, so this machine's apt and
 # dpkg configuration are not touched. A package that cannot be had stops
-# it, with one line that names it. A sysroot once made is kept while the
-# version stays; DIR/.made holds it.
-# Usage: bash cmake/debian-sysroot.sh ARCH DIR
+# it, with one line that names it.
+#
+# A sysroot is made once for a machine: it lives in CACHE/ARCH-VERSION,
+# which every build of every tree shares (the release's throwaway trees
+# too), and its path is printed on standard output. Where this machine's
+# Debian release has no packages for ARCH at all (Debian 13 has no mipsel
+# or mips64el), it says so on standard error and ends with status 3.
+# Usage: bash cmake/debian-sysroot.sh ARCH CACHE
 #        bash cmake/debian-sysroot.sh --version    (the glibc version it takes)
 set -euo pipefail
 source "$(dirname "$0")/../tools/lib.sh"
@@ -29,24 +34,36 @@ point_release() {
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
   apt-cache madison libc6-dev | awk -F' [|] ' -v suite=" $codename/main " 'index($3, suite) { print $2; exit }'
 }
-if [[ $1 == --version ]]; then
+usage="usage: bash cmake/debian-sysroot.sh ARCH CACHE | --version"
+if [[ ${1:-} == --version ]]; then
   point_release
   exit
 fi
+(($# == 2)) || { echo "$usage" >&2; exit 2; }
 
-arch=$1 dir=$2
+arch=$1
 version=$(point_release)
 [[ -n $version ]] || { echo "no libc6-dev in this machine's apt sources for its release" >&2; exit 1; }
+dir=$2/$arch-$version
 if [[ -e $dir/.made ]]; then
-  [[ $(cat "$dir/.made") == "$version" ]] && exit 0
-  rm -rf "$dir"  # made of another point release
+  echo "$dir"
+  exit 0
 fi
-mkdir -p "$(dirname "$dir")"
+mkdir -p "$2"
 work=$(mktemp -d "$dir.new.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 apt=$work/apt root=$work/root
 mkdir -p "$apt/debs" "$root/.packages"
-private_apt "$apt" deb "$arch" ||
+updated=0
+private_apt "$apt" deb "$arch" || updated=$?
+# The release's Release file lists the architectures it has packages for.
+codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+architectures=$(cat "$apt"/lists/*_dists_"${codename}"_*Release 2>/dev/null | sed -n 's/^Architectures: //p')
+if [[ -n $architectures && " $architectures " != *" $arch "* ]]; then
+  echo "Debian $codename has no $arch packages" >&2
+  exit 3
+fi
+((updated == 0)) ||
   { echo "cannot read the package lists for $arch from this machine's apt sources" >&2; exit 1; }
 
 echo "== sysroot for $arch: glibc $version from Debian's packages" >&2
@@ -75,3 +92,4 @@ done
 echo "$version" >"$root/.made"
 # Another configure may have made it meanwhile; either copy will do.
 mv -T "$root" "$dir" 2>/dev/null || [[ -e $dir/.made ]]
+echo "$dir"

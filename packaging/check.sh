@@ -134,24 +134,29 @@ case $check in
     # alike. The suites, which these releases would run, are the ones running
     # this, and the sources are Debian's own files, fetched from a mirror. faketime moves the
     # clock only: by default it would move the times that files report too.
+    # The targets are this build's own and every other shipped one that
+    # needs no cross compiler for Linux: those that run at full speed here.
     from_git
+    presets=("$(basename "$build")")
+    for preset in $(shipped_presets); do
+      [[ $preset == "${presets[0]}" || -n $(preset_value "$preset" TEMPERATURA_TRIPLET) ]] ||
+        presets+=("$preset")
+    done
     for copy in a bb; do
       git clone -q "$source" "$work/$copy"
     done
-    (umask 022 && TZ=UTC0 bash "$work/a/packaging/release.sh" --no-tests --no-sources "$work/a/dist" release windows-x64) >/dev/null
+    (umask 022 && TZ=UTC0 bash "$work/a/packaging/release.sh" --no-tests --no-sources "$work/a/dist" \
+      "${presets[@]}") >/dev/null
     (umask 077 && TZ=XYZ-14 NO_FAKE_STAT=1 faketime -f +400d \
-      bash "$work/bb/packaging/release.sh" --no-tests --no-sources "$work/bb/dist" release windows-x64) >/dev/null
+      bash "$work/bb/packaging/release.sh" --no-tests --no-sources "$work/bb/dist" "${presets[@]}") >/dev/null
     [[ $(cd "$work/a/dist" && find . | sort) == "$(cd "$work/bb/dist" && find . | sort)" ]] ||
       fail "the releases hold other files"
-    version=$(project_version "$work/a")
-    for kind in "-$version.tar.gz" -amd64-linux.tar.gz _amd64.deb -win64.zip .spdx BUILDINFO \
-      SHA256SUMS; do
-      for f in "$work"/a/dist/*$kind; do
-        [[ -f $f ]] || fail "the release has no file ending in $kind"
-        name=${f#"$work/a/dist/"}
-        cmp "$f" "$work/bb/dist/$name" || fail "$name differs between the two releases"
-        echo "$name: the same bytes from both releases"
-      done
+    # Each target gives a package or two, and the release four files of its own.
+    files=$(cd "$work/a/dist" && find . -type f | LC_ALL=C sort)
+    (($(wc -l <<<"$files") >= ${#presets[@]} + 4)) || fail "the release holds only: $files"
+    for name in $files; do
+      cmp "$work/a/dist/$name" "$work/bb/dist/$name" || fail "$name differs between the two releases"
+      echo "${name#./}: the same bytes from both releases"
     done
     ;;
   source)

@@ -15,10 +15,13 @@
 # part of a new one.
 # Usage: bash packaging/release.sh [--no-tests] [--no-sources] [OUTDIR [PRESET...]]
 #   OUTDIR is dist/ by default, and is the release's alone: a new release
-#   takes its place whole. The presets are release, the linux-* ports
-#   and windows-x64 by default. Installs the compilers they need when missing.
-#   --no-tests and --no-sources skip the suites and the sources, for the
-#   suite's own checks of the release, which must not hang on a mirror.
+#   takes its place whole. The presets are those that set
+#   TEMPERATURA_SHIPPED by default; one that this machine cannot ship (its
+#   Debian release has no packages for the architecture) is left out, with
+#   a line that says why. Installs the compilers they need when missing.
+#   --no-tests and --no-sources skip the suites and the sources' download,
+#   for the suite's own checks of the release, which must not hang on a
+#   mirror; a sysroot not yet in this machine's cache is still fetched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib.sh
@@ -35,11 +38,7 @@ out=${1:-dist}
 shift $(($# > 0 ? 1 : 0))
 
 presets=("$@")
-if ((${#presets[@]} == 0)); then
-  # Linux x86-64 is the release preset; the other Linux targets are linux-*.
-  mapfile -t presets < <(presets_setting TEMPERATURA_TRIPLET)
-  presets=(release "${presets[@]}" windows-x64)
-fi
+((${#presets[@]})) || mapfile -t presets < <(shipped_presets)
 mapfile -t packages < <(bash tools/packages.sh "${presets[@]}")
 bash tools/install-missing.sh git zip dpkg-dev "${packages[@]}"
 
@@ -68,11 +67,19 @@ src=$work/temperatura-$version
 # suites run.
 testing=OFF
 $tests && testing=ON
+shipped=()
 for preset in "${presets[@]}"; do
+  (cd "$src" && cmake --preset "$preset" -DBUILD_TESTING=$testing >/dev/null)
+  left_out=$(cache_value "$src/build/$preset" TEMPERATURA_NOT_SHIPPED)
+  if [[ -n $left_out ]]; then
+    echo "== $preset: left out of this release: $left_out" >&2
+    continue
+  fi
   echo "== $preset: build" >&2
-  (cd "$src" && cmake --preset "$preset" -DBUILD_TESTING=$testing >/dev/null &&
-    cmake --build --preset "$preset" >/dev/null)
+  cmake --build "$src/build/$preset" >/dev/null
+  shipped+=("$preset")
 done
+presets=("${shipped[@]}")
 if $sources; then
   bash "$src/packaging/sources.sh" "$release/sources" "${presets[@]/#/$src/build/}"
 fi
@@ -85,7 +92,7 @@ for preset in "${presets[@]}"; do
     (cd "$src" && ctest --preset "$preset" -j "$(nproc)" >&2)
   fi
   builds+=("$build")
-  if [[ $preset == windows-x64 ]]; then
+  if [[ $(cache_value "$build" CMAKE_SYSTEM_NAME) == Windows ]]; then
     bash "$src/packaging/package.sh" zip "$build" "$release" >/dev/null
     continue
   fi

@@ -46,7 +46,7 @@ jobs=$(nproc)
 # how each went, and the status is 1 if any failed.
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-results=() failures=0
+results=() notes=() failures=0
 for preset in "${presets[@]}"; do
   start=$SECONDS verdict=failed
   : >"$logs/$preset"
@@ -55,6 +55,9 @@ for preset in "${presets[@]}"; do
     echo "== $preset: test"
     ctest --preset "$preset" -j "$jobs" | tee "$logs/$preset" && verdict=passed
   fi
+  # A target this machine cannot ship is still tested, and the table says so.
+  note=$(cache_value "build/$preset" TEMPERATURA_NOT_SHIPPED 2>/dev/null || true)
+  [[ -z $note ]] || notes+=("$preset: not shipped from here: $note")
   [[ $verdict == passed ]] || ((++failures))
   # ctest's summary: "100% tests passed, 0 tests failed out of 101", and
   # a line "  12 - name (Skipped)" for each test skipped.
@@ -67,6 +70,7 @@ done
 echo "== results"
 printf '%-16s %-7s %5s %7s %7s\n' preset result tests skipped time
 printf '%s\n' "${results[@]}"
+((${#notes[@]} == 0)) || printf '%s\n' "${notes[@]}"
 if ((failures)); then
   echo "== $failures of ${#presets[@]} presets failed"
   exit 1

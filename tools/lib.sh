@@ -30,9 +30,23 @@ package_owner() {
   return 1
 }
 
-# Every configure preset that is not hidden, in the file's order.
+# Every configure preset that is not hidden, in the file's order. Read from
+# the file itself, so that it answers before CMake is installed.
 visible_presets() {
-  (cd "$project_root" && cmake --list-presets=configure) | sed -n 's/^ *"\([^"]*\)".*/\1/p'
+  awk -F'"' '/"configurePresets"/ { inside = 1 } /"buildPresets"/ { inside = 0; show() }
+    function show() { if (name != "" && !hidden) print name; name = "" }
+    inside && $2 == "name" { show(); name = $4; hidden = 0 }
+    inside && $2 == "hidden" && /true/ { hidden = 1 }' "$project_root/CMakePresets.json"
+}
+
+# The configure presets that the release ships, in the file's order: those
+# whose variables, inherited ones included, turn TEMPERATURA_SHIPPED on.
+shipped_presets() {
+  local preset
+  for preset in $(visible_presets); do
+    [[ $(cd "$project_root" && cmake --preset "$preset" -N) != *'TEMPERATURA_SHIPPED="ON"'* ]] ||
+      echo "$preset"
+  done
 }
 
 # What a configure preset itself sets for KEY (a cache variable, or
