@@ -8,8 +8,7 @@
 # passes its suite, and the link mode of the release binaries and what they hold.
 # Usage: packaging/check.sh CHECK BUILD_DIR [EMULATOR...]
 #   CHECK is version, install, manpage, tarball, deb, zip, reproducible,
-#   source, plain-build, linkmode-linux or linkmode-windows; linkmode-linux
-#   takes the link mode, static-pie, static or shared-libc, for EMULATOR.
+#   source, plain-build, linkmode-linux or linkmode-windows.
 set -euo pipefail
 check=$1 build=$2
 shift 2
@@ -202,7 +201,7 @@ case $check in
     # at start (static-pie, shared-libc), and no executable stack. Static:
     # one file needing no loader or library; static-pie also randomised.
     # shared-libc: only the C library and its loader are shared.
-    mode=$1 program=$build/src/temperatura
+    mode=$(build_value "$build" link) program=$build/src/temperatura
     description=$(file -b "$program")
     segments=$(readelf -lW "$program")
     case $mode in

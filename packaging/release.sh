@@ -70,7 +70,7 @@ $tests && testing=ON
 shipped=()
 for preset in "${presets[@]}"; do
   (cd "$src" && cmake --preset "$preset" -DBUILD_TESTING=$testing >/dev/null)
-  left_out=$(cache_value "$src/build/$preset" TEMPERATURA_NOT_SHIPPED)
+  left_out=$(build_value "$src/build/$preset" not_shipped)
   if [[ -n $left_out ]]; then
     echo "== $preset: left out of this release: $left_out" >&2
     continue
@@ -92,7 +92,7 @@ for preset in "${presets[@]}"; do
     (cd "$src" && ctest --preset "$preset" -j "$(nproc)" >&2)
   fi
   builds+=("$build")
-  if [[ $(cache_value "$build" CMAKE_SYSTEM_NAME) == Windows ]]; then
+  if [[ $(build_value "$build" system) == Windows ]]; then
     bash "$src/packaging/package.sh" zip "$build" "$release" >/dev/null
     continue
   fi

@@ -56,7 +56,7 @@ for preset in "${presets[@]}"; do
     ctest --preset "$preset" -j "$jobs" | tee "$logs/$preset" && verdict=passed
   fi
   # A target this machine cannot ship is still tested, and the table says so.
-  note=$(cache_value "build/$preset" TEMPERATURA_NOT_SHIPPED 2>/dev/null || true)
+  note=$(build_value "build/$preset" not_shipped 2>/dev/null || true)
   [[ -z $note ]] || notes+=("$preset: not shipped from here: $note")
   [[ $verdict == passed ]] || ((++failures))
   # ctest's summary: "100% tests passed, 0 tests failed out of 101", and

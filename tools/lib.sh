@@ -21,6 +21,12 @@ cache_value() {
   sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
 
+# What a build says of itself (build.txt, written when it is configured):
+# build_value BUILD_DIR NAME.
+build_value() {
+  sed -n "s/^$2=//p" "$1/build.txt"
+}
+
 # The Debian package that owns FILE on this machine, where /lib and /usr/lib are one.
 package_owner() {
   local path
