@@ -7,11 +7,14 @@
 // rounds some subnormal halfway points to FLT_MIN.
 #include "reader.h"
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <limits>
+
+#include "ready.h"
 #ifdef _WIN32
 #include <system_error>
 #else
@@ -48,15 +51,26 @@ bool isSpace(int c) {
 
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
-// The next character of the stream, or EOF. The program has one thread, so
-// the stream's lock, which getc takes on every call, is left alone: reading
-// without it halves the time a long number takes.
-int next(std::FILE* in) {
+int nextUnlocked(std::FILE* in) {
 #ifdef _WIN32
   return _getc_nolock(in);
 #else
   return getc_unlocked(in);
 #endif
+}
+
+// The next character of the stream, or EOF. The program has one thread, so
+// the stream's lock, which getc takes on every call, is left alone: reading
+// without it halves the time a long number takes. A stream left
+// non-blocking that has nothing yet is waited on: no input yet is not the
+// end of it. The read that failed took nothing, so none is lost.
+int next(std::FILE* in) {
+  int c = nextUnlocked(in);
+  while (c == EOF && std::ferror(in) != 0 && notReady(errno) && waitReady(fileno(in), false)) {
+    std::clearerr(in);
+    c = nextUnlocked(in);
+  }
+  return c;
 }
 
 // Returns the first character after white space, or EOF. A stream that has

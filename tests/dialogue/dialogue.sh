@@ -33,17 +33,35 @@ trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/transcript.sh"
 transcript "$n" "$t" "$result" "$line_end" >"$work/expected"
 
-status=0
-case $input in
-  '<closed>') "$@" <&- >"$work/actual" 2>"$work/errors" || status=$? ;;
-  '<null>') "$@" </dev/null >"$work/actual" 2>"$work/errors" || status=$? ;;
-  '<directory>') "$@" <"$work" >"$work/actual" 2>"$work/errors" || status=$? ;;
-  '<write-only>') "$@" 0>"$work/input" >"$work/actual" 2>"$work/errors" || status=$? ;;
-  # The program may end before it has read all the input; the writer's
-  # broken pipe is then no failure of the program's.
-  *) { trap '' PIPE; printf '%b' "$input" 2>/dev/null || true; } | "$@" >"$work/actual" 2>"$work/errors" ||
-    status=$? ;;
-esac
+# Runs the command on the row's input, its output and errors to the two
+# files named, and sets status.
+run() {
+  local actual=$1 errors=$2
+  shift 2
+  status=0
+  case $input in
+    '<closed>') "$@" <&- >"$actual" 2>"$errors" || status=$? ;;
+    '<null>') "$@" </dev/null >"$actual" 2>"$errors" || status=$? ;;
+    '<directory>') "$@" <"$work" >"$actual" 2>"$errors" || status=$? ;;
+    '<write-only>') "$@" 0>"$work/input" >"$actual" 2>"$errors" || status=$? ;;
+    # The program may end before it has read all the input; the writer's
+    # broken pipe is then no failure of the program's.
+    *) { trap '' PIPE; printf '%b' "$input" 2>/dev/null || true; } | "$@" >"$actual" 2>"$errors" ||
+      status=$? ;;
+  esac
+}
+run "$work/actual" "$work/errors" "$@"
+
+# A failed run that wrote nothing at all says nothing of its cause, which
+# may be the emulator's: the same run again shows what it says, Wine's
+# error channel turned on.
+if ((status != 0)) && [[ ! -s $work/actual && ! -s $work/errors ]]; then
+  first=$status
+  run "$work/again" "$work/said" "${@/#WINEDEBUG=*/WINEDEBUG=err+all}"
+  echo "status $first and no output at all; run again, status $status, and the emulator said:"
+  tail -n 40 "$work/said"
+  status=$first
+fi
 
 failed=0
 if ! cmp -s "$work/expected" "$work/actual"; then

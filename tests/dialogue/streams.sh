@@ -80,6 +80,9 @@ case $check in
       exit 0
     fi
     expect_write_failure "$status"
+    # Windows names a pipe whose reader has gone in errors that its C
+    # runtime has no errno for; the line must still say what happened.
+    grep -qE $'cannot write standard output: Broken pipe\r?$' "$work/errors" || { cat "$work/errors"; exit 1; }
     ;;
   write-fails-part-way)
     # strace makes the Nth write fail as a full disk does, for each write the

@@ -102,6 +102,15 @@ class Terminal {
 
   [[nodiscard]] bool started() const { return pid_ > 0; }
 
+  // Whether this process may see what the program waits in: the kernel
+  // must show it, and let this process look into a child's (ptrace access,
+  // which a container or a strict ptrace policy refuses).
+  [[nodiscard]] bool syscallShown() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/syscall");
+    std::string first;
+    return static_cast<bool>(in >> first);
+  }
+
   // Reads until the screen is exactly `expected`; false if it differs or stalls.
   bool shows(const std::string& expected) {
     while (screen_.size() < expected.size() && expected.compare(0, screen_.size(), screen_) == 0) {
@@ -228,11 +237,11 @@ TEST(Terminal, EndOfInputAtTheFirstPromptEndsBothReads) {
   EXPECT_EQ(t.exitStatus(), 0);
 }
 
-// A terminal takes each line in a write of its own, so a line can be lost
-// while the lines after it, and the last flush, go through. Both runs have
-// failed, and say why: a terminal that goes while the program waits, and
-// one write that fails in the middle of the run (made to fail by strace)
-// as on a full disk, though the flush after it has nothing left to write.
+// The program writes what it has before each read in one write, so a part
+// of the dialogue can be lost while the part after it goes through. Both
+// runs have failed, and say why: a terminal that goes while the program
+// waits, and one write that fails in the middle of the run (made to fail by
+// strace) as on a full disk, though the write after it succeeds.
 TEST(Terminal, LostLinesAreAFailure) {
   const std::string failure = "temperatura: cannot write standard output: ";
   {
@@ -243,13 +252,13 @@ TEST(Terminal, LostLinesAreAFailure) {
     EXPECT_EQ(t.errors(), failure + "Input/output error\n");
   }
   {
-    // The third write is the echo of the scale.
+    // The second write is the echo of the scale and the second prompt.
     Terminal t(true, {"strace", "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
-                      "inject=write:error=ENOSPC:when=3", TEMPERATURA_PROGRAM});
+                      "inject=write:error=ENOSPC:when=2", TEMPERATURA_PROGRAM});
     ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
     t.type("1 37\n");
-    EXPECT_TRUE(t.shows(kFirstPrompt + "1 37\r\n" + kSecondPrompt + "T= 37.000000\r\n" +
-                        kCelsiusRoad + "98.599998"))
+    EXPECT_TRUE(
+        t.shows(kFirstPrompt + "1 37\r\n" + "T= 37.000000\r\n" + kCelsiusRoad + "98.599998"))
         << t.screen();
     EXPECT_EQ(t.exitStatus(), 1);
     EXPECT_EQ(t.errors(), failure + "No space left on device\n");
@@ -309,6 +318,15 @@ class Piped {
 
   [[nodiscard]] bool started() const { return pid_ > 0; }
 
+  // Whether this process may see what the program waits in: the kernel
+  // must show it, and let this process look into a child's (ptrace access,
+  // which a container or a strict ptrace policy refuses).
+  [[nodiscard]] bool syscallShown() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/syscall");
+    std::string first;
+    return static_cast<bool>(in >> first);
+  }
+
   // Waits until the program has taken everything typed and sleeps in a read
   // of its standard input, then returns what it has written by then.
   std::string writtenWhenItWaits() {
@@ -341,11 +359,12 @@ class Piped {
 };
 
 TEST(Pipe, EachPromptIsWrittenBeforeTheReadWaits) {
-  if (!std::ifstream("/proc/self/syscall")) {
-    GTEST_SKIP() << "this kernel does not show a process's system call in /proc/PID/syscall";
-  }
   Piped p;
   ASSERT_TRUE(p.started());
+  if (!p.syscallShown()) {
+    GTEST_SKIP() << "cannot read the child's /proc/PID/syscall: the kernel does not show it, or "
+                    "refuses this process ptrace access to its child";
+  }
   const std::string first = fixedLine("scale_prompt_1") + "\n" + fixedLine("scale_prompt_2") + "\n";
   EXPECT_EQ(p.writtenWhenItWaits(), first);
   p.type("1\n");

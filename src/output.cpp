@@ -1,0 +1,127 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
+// Standard output through a buffer of the program's own and the system's
+// write, so that every byte is written once, in order, however the stream
+// answers. On Windows, _write still makes each newline CRLF in text mode.
+#include "output.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "ready.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): _doserrno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// A whole run writes under 400 bytes (a 46-digit FLT_MAX twice at most), and
+// each flush empties the buffer, so it never fills; if it did, it would be
+// flushed early, which changes no byte.
+constexpr std::size_t kBufferSize = 1024;
+
+// "%f" of the largest binary32 has 46 characters; the formats add under 40.
+constexpr std::size_t kNumberSize = 128;
+
+char buffer[kBufferSize];
+std::size_t kept = 0;
+int firstError = 0;
+
+#ifdef _WIN32
+// Windows' pipe errors that msvcrt has no errno for, and so reports as
+// EINVAL: the reader has gone (ERROR_BROKEN_PIPE, ERROR_NO_DATA,
+// ERROR_PIPE_NOT_CONNECTED). They are what POSIX calls a broken pipe.
+constexpr unsigned long kPipeErrors[] = {109, 232, 233};
+
+int cause(int error) {
+  for (const unsigned long pipeError : kPipeErrors) {
+    if (error == EINVAL && _doserrno == pipeError) {
+      return EPIPE;
+    }
+  }
+  return error;
+}
+
+long writeSome(const char* data, std::size_t size) {
+  return _write(1, data, static_cast<unsigned>(size));
+}
+#else
+int cause(int error) { return error; }
+
+long writeSome(const char* data, std::size_t size) { return write(1, data, size); }
+#endif
+
+void fail(int error) {
+  if (firstError == 0) {
+    firstError = error != 0 ? error : EIO;
+  }
+}
+
+// Writes size bytes from data in as many writes as the stream takes. What a
+// write refuses for good is dropped, as the C library drops it, and the
+// dialogue goes on: a later write may still reach the reader.
+void writeAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    errno = 0;
+    const long written = writeSome(data, size);
+    if (written > 0) {
+      data += written;
+      size -= static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && notReady(errno)) {
+      if (!waitReady(1, true)) {
+        fail(errno);
+        return;
+      }
+    } else {
+      fail(written < 0 ? cause(errno) : EIO);
+      return;
+    }
+  }
+}
+
+void keep(const char* data, std::size_t size) {
+  if (size > kBufferSize - kept) {
+    flushOutput();
+  }
+  if (size > kBufferSize) {
+    writeAll(data, size);
+    return;
+  }
+  std::memcpy(buffer + kept, data, size);
+  kept += size;
+}
+
+template <typename Value>
+void keepNumber(const char* format, Value value) {
+  char text[kNumberSize];
+  const int size = std::snprintf(text, sizeof text, format, value);
+  if (size > 0) {
+    keep(text, static_cast<std::size_t>(size) < sizeof text ? static_cast<std::size_t>(size)
+                                                            : sizeof text - 1);
+  }
+}
+
+}  // namespace
+
+void line(const char* text) {
+  keep(text, std::strlen(text));
+  keep("\n", 1);
+}
+
+void number(const char* format, int value) { keepNumber(format, value); }
+
+void number(const char* format, double value) { keepNumber(format, value); }
+
+int flushOutput() {
+  writeAll(buffer, kept);
+  kept = 0;
+  return firstError;
+}
