@@ -22,13 +22,13 @@
 #include "sweep.h"
 
 int main(int argc, char* argv[]) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: digest EXPECTED PARTS [STRIDE]\n");
-    return 2;
+  const char* usage = "digest EXPECTED PARTS [STRIDE]";
+  if (argc < 3 || argc > 4) {
+    sweep::refuse(argc < 3 ? "" : argv[4], usage);
   }
   const std::uint64_t expected = std::strtoull(argv[1], nullptr, 16);
   const char* strideText = argc > 3 ? argv[3] : nullptr;
-  const sweep::Sample sample = sweep::sample(strideText);
+  const sweep::Sample sample = sweep::sample(strideText, usage);
 
   std::vector<sweep::Tally> tallies(sweep::threads());
   sweep::run("digest", sample.count, sample.stride, [&](unsigned t, std::uint32_t bits) {

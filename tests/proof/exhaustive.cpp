@@ -82,12 +82,12 @@ constexpr int kShownMismatches = 10;
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: exhaustive DIGEST [STRIDE]\n");
-    return 2;
+  const char* usage = "exhaustive DIGEST [STRIDE]";
+  if (argc < 2 || argc > 3) {
+    sweep::refuse(argc < 2 ? "" : argv[3], usage);
   }
   const std::uint64_t expectedDigest = std::strtoull(argv[1], nullptr, 16);
-  const sweep::Sample sample = sweep::sample(argc > 2 ? argv[2] : nullptr);
+  const sweep::Sample sample = sweep::sample(argc > 2 ? argv[2] : nullptr, usage);
 
   std::vector<sweep::Tally> tallies(sweep::threads());
   std::mutex printing;

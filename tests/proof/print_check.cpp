@@ -37,7 +37,8 @@ void writeExpected(char* out, std::uint32_t bits, bool tiesToEven) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const sweep::Arguments args = sweep::arguments(argc, argv);
+  const sweep::Arguments args =
+      sweep::arguments(argc, argv, "print_check [STRIDE] [--control] [--part=I/N]", {"--control"});
   const bool control = args.control != nullptr;
   const sweep::Sample sample = args.sample;
 #ifdef _WIN32

@@ -10,7 +10,7 @@
 // A reader that rounds through binary64 first ties the last two the wrong
 // way for half the values. Every expected value follows from how the text is
 // made. The texts go through a file of the check's own, as standard input
-// goes to the program.
+// goes to the program; no end of the check leaves them behind.
 // Usage: read_check [STRIDE] [--control=17-digits|--control=through-binary64] [--part=I/N]
 //   A control reads with a faulty reader instead, to show that the check
 //   fails and names the first input it fails on. --part=I/N checks the I-th
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,30 @@ int processId() {
 #endif
 }
 
+// A file for a thread's texts in the system's temporary folder, that no
+// end of the check can leave behind: on POSIX its name is removed as soon
+// as it is open, and Windows deletes it when it is closed ("D"), by the
+// system if the check is stopped.
+std::FILE* scratchFile(unsigned thread) {
+  const std::string name =
+      (std::filesystem::temp_directory_path() /
+       ("read_check_" + std::to_string(processId()) + "_" + std::to_string(thread) + ".txt"))
+          .string();
+#ifdef _WIN32
+  std::FILE* file = std::fopen(name.c_str(), "w+bD");
+#else
+  std::FILE* file = std::fopen(name.c_str(), "w+b");
+  if (file != nullptr) {
+    std::remove(name.c_str());
+  }
+#endif
+  if (file == nullptr || std::setvbuf(file, nullptr, _IOFBF, kBuffer) != 0) {
+    std::fprintf(stderr, "read_check: cannot make %s\n", name.c_str());
+    std::exit(2);
+  }
+  return file;
+}
+
 // One text and the bit pattern it must read as.
 struct Case {
   std::uint32_t input;  // v, which the report names
@@ -101,14 +126,11 @@ struct Case {
 // One thread's texts not yet read, and where they are written.
 class Batch {
  public:
-  // The file's name holds the process's number too: the suite runs several
-  // checks at once in one folder.
-  explicit Batch(unsigned thread)
-      : name_("read_check_" + std::to_string(processId()) + "_" + std::to_string(thread) + ".txt") {
+  explicit Batch(unsigned thread) : file_(scratchFile(thread)) {
     texts_.reserve(kBatch * kMaxText);
     cases_.reserve(kBatch);
   }
-  ~Batch() { std::remove(name_.c_str()); }
+  ~Batch() { std::fclose(file_); }
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
 
@@ -133,24 +155,21 @@ class Batch {
   // Reads every text as the program reads its temperature, and records the
   // failures.
   void check(Control control, sweep::Failures& failures, std::uint64_t& checked) {
-    std::FILE* out = std::fopen(name_.c_str(), "wb");
-    if (out == nullptr || std::setvbuf(out, nullptr, _IOFBF, kBuffer) != 0 ||
-        std::fwrite(texts_.data(), 1, texts_.size(), out) != texts_.size() ||
-        std::fclose(out) != 0) {
-      std::fprintf(stderr, "read_check: cannot write %s\n", name_.c_str());
+    // The texts of an earlier, larger batch may follow these; no read
+    // reaches them, since each text ends in a newline.
+    std::rewind(file_);
+    if (std::fwrite(texts_.data(), 1, texts_.size(), file_) != texts_.size() ||
+        std::fflush(file_) != 0) {
+      std::fprintf(stderr, "read_check: cannot write its texts\n");
       std::exit(2);
     }
-    std::FILE* in = std::fopen(name_.c_str(), "rb");
-    if (in == nullptr || std::setvbuf(in, nullptr, _IOFBF, kBuffer) != 0) {
-      std::fprintf(stderr, "read_check: cannot read %s\n", name_.c_str());
-      std::exit(2);
-    }
+    std::rewind(file_);
     std::size_t start = 0;
     for (const Case& c : cases_) {
       const std::size_t end = texts_.find('\n', start);
       float T = fromBits(0x7FC00123);  // a NaN that no text gives
       if (control == Control::none) {
-        readTemperature(in, T);
+        readTemperature(file_, T);
       } else {
         T = controlRead(texts_.substr(start, end - start), control);
       }
@@ -164,14 +183,13 @@ class Batch {
       }
       start = end + 1;
     }
-    std::fclose(in);
     checked += cases_.size();
     texts_.clear();
     cases_.clear();
   }
 
  private:
-  std::string name_;
+  std::FILE* file_;
   std::string texts_;
   std::vector<Case> cases_;
 };
@@ -243,7 +261,10 @@ void addTexts(Batch& batch, std::uint32_t bits) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const sweep::Arguments args = sweep::arguments(argc, argv);
+  const sweep::Arguments args = sweep::arguments(
+      argc, argv,
+      "read_check [STRIDE] [--control=17-digits|--control=through-binary64] [--part=I/N]",
+      {"--control=17-digits", "--control=through-binary64"});
   const sweep::Sample sample = args.sample;
   Control control = Control::none;
   if (args.control != nullptr && std::strcmp(args.control, "17-digits") == 0) {

@@ -127,11 +127,48 @@ struct Sample {
   std::uint64_t count;
 };
 
+// Ends a check given an argument it does not understand: one line naming
+// the argument (none for "" when one is missing), the usage line, and
+// status 2, before any work starts.
+[[noreturn]] inline void refuse(const char* argument, const char* usage) {
+  if (*argument != '\0') {
+    std::fprintf(stderr, "not understood: \"%s\"\n", argument);
+  }
+  std::fprintf(stderr, "usage: %s\n", usage);
+  std::exit(2);
+}
+
+// Reads the decimal number that text starts with into value and moves text
+// past it; false if it starts with no digit or the number exceeds 2^32 - 1.
+inline bool readNumber(const char*& text, std::uint32_t& value) {
+  std::uint64_t v = 0;
+  const char* p = text;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    v = v * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (v > UINT32_MAX) {
+      return false;
+    }
+  }
+  if (p == text) {
+    return false;
+  }
+  value = static_cast<std::uint32_t>(v);
+  text = p;
+  return true;
+}
+
 // Every input for no text; for a stride given in decimal, every stride-th,
-// made odd so that the sample meets every low-bit pattern.
-inline Sample sample(const char* text) {
-  const std::uint32_t stride =
-      text == nullptr ? 1U : static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)) | 1U;
+// made odd so that the sample meets every low-bit pattern. Anything but a
+// positive number is refused.
+inline Sample sample(const char* text, const char* usage) {
+  std::uint32_t stride = 1;
+  if (text != nullptr) {
+    const char* p = text;
+    if (!readNumber(p, stride) || *p != '\0' || stride == 0) {
+      refuse(text, usage);
+    }
+  }
+  stride |= 1U;
   return {stride, (std::uint64_t{1} << 32) / stride};
 }
 
@@ -145,17 +182,6 @@ struct Part {
   std::uint32_t count = 1;
 };
 
-// A part written I/N, as in --part=I/N; the whole sweep for no text.
-inline Part part(const char* text) {
-  Part p;
-  if (text != nullptr) {
-    char* slash = nullptr;
-    p.index = static_cast<std::uint32_t>(std::strtoul(text, &slash, 10));
-    p.count = static_cast<std::uint32_t>(std::strtoul(slash + 1, nullptr, 10));
-  }
-  return p;
-}
-
 // The arguments every check takes: [STRIDE] [--control[=KIND]] [--part=I/N].
 struct Arguments {
   Sample sample;
@@ -164,22 +190,32 @@ struct Arguments {
   const char* control = nullptr;  // KIND, "" for a bare --control, or none
 };
 
-inline Arguments arguments(int argc, char* argv[]) {
+// Reads the arguments, refusing any but one stride, one --part=I/N with
+// 0 <= I < N, and the --control arguments named in `controls`, each written
+// whole ("--control", "--control=KIND").
+inline Arguments arguments(int argc, char* argv[], const char* usage,
+                           const std::vector<std::string>& controls) {
   Arguments a;
   const char* stride = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--part=", 7) == 0) {
-      a.part = part(argv[i] + 7);
+    const char* arg = argv[i];
+    if (std::strncmp(arg, "--part=", 7) == 0 && !a.split) {
+      const char* p = arg + 7;
+      if (!readNumber(p, a.part.index) || *p++ != '/' || !readNumber(p, a.part.count) ||
+          *p != '\0' || a.part.index >= a.part.count) {
+        refuse(arg, usage);
+      }
       a.split = true;
-    } else if (std::strcmp(argv[i], "--control") == 0) {
-      a.control = "";
-    } else if (std::strncmp(argv[i], "--control=", 10) == 0) {
-      a.control = argv[i] + 10;
+    } else if (std::strncmp(arg, "--control", 9) == 0 && a.control == nullptr &&
+               std::find(controls.begin(), controls.end(), arg) != controls.end()) {
+      a.control = arg[9] == '=' ? arg + 10 : "";
+    } else if (arg[0] != '-' && stride == nullptr) {
+      stride = arg;
     } else {
-      stride = argv[i];
+      refuse(arg, usage);
     }
   }
-  a.sample = sample(stride);
+  a.sample = sample(stride, usage);
   return a;
 }
 
