@@ -67,6 +67,13 @@ licences() {
     *) echo "MIT AND LGPL-2.1-or-later AND GPL-3.0-or-later WITH GCC-exception-3.1" ;;
   esac
 }
+# SPDX 2.3's package verification code (clause 7.9): the SHA1 of the
+# files' SHA1 values, in lower-case hex, sorted in ascending order and
+# joined with nothing between them.
+verification_code() {
+  (cd "$1" && ls temperatura[-_]* | xargs sha1sum) | awk '{ print $1 }' | LC_ALL=C sort | tr -d '\n' |
+    sha1sum | awk '{ print $1 }'
+}
 {
   printf '%s\n' "SPDXVersion: SPDX-2.3" "DataLicense: CC0-1.0" "SPDXID: SPDXRef-DOCUMENT" \
     "DocumentName: temperatura-$version" \
@@ -75,8 +82,7 @@ licences() {
     "Created: $(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)" "" \
     "PackageName: temperatura" "SPDXID: SPDXRef-Package" "PackageVersion: $version" \
     "PackageDownloadLocation: NOASSERTION" "FilesAnalyzed: true" \
-    "PackageVerificationCode: $(cd "$release" && ls temperatura[-_]* | LC_ALL=C sort |
-      xargs sha1sum | awk '{ print $1 }' | tr -d '\n' | sha1sum | awk '{ print $1 }')" \
+    "PackageVerificationCode: $(verification_code "$release")" \
     "PackageLicenseConcluded: NOASSERTION" "PackageLicenseDeclared: MIT" \
     "PackageLicenseInfoFromFiles: NOASSERTION" "PackageCopyrightText: NOASSERTION" \
     "Relationship: SPDXRef-DOCUMENT DESCRIBES SPDXRef-Package"

@@ -147,17 +147,20 @@ case $kind in
     gzip -9n "$doc/README.md"
     debian_changelog | gzip -9n >"$doc/changelog.gz"
     gzip -9n "$root/usr/share/man/man1/temperatura.1"
-    mkdir "$root/DEBIAN"
-    # The size in KiB, each file rounded up, as dpkg counts it.
-    depends=$(depends "$root/usr/bin/temperatura")
-    size=$(find "$root/usr" -type f -printf '%s\n' | awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
-    printf '%s\n' "Package: temperatura" "Version: $version" "Architecture: $arch" \
-      "Maintainer: $maintainer" "Installed-Size: $size" \
-      "Depends: $depends" "Section: utils" "Priority: optional" \
+    # The control file as Debian's own tool makes it, from a template and
+    # the Depends found above: dpkg-gencontrol computes Installed-Size from
+    # the tree (each file rounded up to a KiB, and a KiB a directory).
+    mkdir -p "$root/DEBIAN" "$work/control/debian"
+    printf '%s\n' "Source: temperatura" "Section: utils" "Priority: optional" "Maintainer: $maintainer" "" \
+      "Package: temperatura" "Architecture: any" 'Depends: ${shlibs:Depends}' \
       "Description: convert a temperature between degrees Celsius and Fahrenheit" \
       " An interactive console program that reads a scale and a temperature and" \
       " prints it converted to the other scale, every digit the exact result of" \
-      " its single- and double-precision steps." >"$root/DEBIAN/control"
+      " its single- and double-precision steps." >"$work/control/debian/control"
+    debian_changelog >"$work/control/debian/changelog"
+    echo "shlibs:Depends=$(depends "$root/usr/bin/temperatura")" >"$work/control/substvars"
+    (cd "$work/control" && dpkg-architecture -a "$arch" -c \
+      dpkg-gencontrol -ptemperatura -P"$root" -T"$work/control/substvars" -f"$work/control/files" -v"$version")
     (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
     normalise "$root" "$root/usr/bin/temperatura"
     deb=$out/temperatura_${version}_$arch.deb
