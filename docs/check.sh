@@ -4,8 +4,9 @@
 # Checks what the README and the man page show against the program and the
 # build: their example dialogues, run and compared byte for byte, that the
 # README's build command is the one the notices give for relinking, every
-# preset and test label the documents name, and that the maintainers'
-# guide has a line for every label.
+# preset and test label the documents name, every preset in the targets'
+# tables, the version in the release's file names, and that the
+# maintainers' guide has a line for every label.
 # Usage: docs/check.sh SOURCE_DIR BUILD_DIR PROGRAM
 set -euo pipefail
 source=$1 build=$2 program=$3
@@ -42,6 +43,20 @@ for preset in $({
   grep -oE '^\| `[a-z0-9-]+`' "$source/docs/targets.md"
 } | sed -E 's/.*[ /`]([a-z0-9-]+)`?$/\1/' | grep -vx -e debian -e plain -e sysroot | sort -u); do
   grep -qx "$preset" <<<"$presets" || fail "the documents name a preset $preset that does not exist"
+done
+# Every preset is named in the targets' document, and every shipped one has
+# its row in both of its tables: the targets and their proof.
+for preset in $presets; do
+  rows=$(grep -c "^| \`$preset\` |" "$source/docs/targets.md" || true)
+  grep -q "\`$preset\`" "$source/docs/targets.md" || fail "docs/targets.md does not name the preset $preset"
+  if [[ $(cd "$source" && cmake --preset "$preset" -N) == *'TEMPERATURA_SHIPPED="ON"'* ]] && ((rows < 2)); then
+    fail "docs/targets.md has $rows rows for the shipped preset $preset, not one in each table"
+  fi
+done
+# The release's file names that the documents show carry the project's version.
+version=$(source "$source/tools/lib.sh" && project_version "$source")
+for name in $(grep -ohE 'temperatura[-_][0-9]+\.[0-9]+\.[0-9]+' "${documents[@]}" | sort -u); do
+  [[ $name == temperatura[-_]"$version" ]] || fail "the documents name $name, but the version is $version"
 done
 labels=$(ctest --test-dir "$build" --print-labels | sed -n 's/^  //p')
 for label in $(grep -ohE -e '-L [a-z-]+' -e 'label `[a-z-]+`' "${documents[@]}" | sed -E 's/.*[ `]([a-z-]+)`?$/\1/' |
