@@ -157,13 +157,12 @@ class Batch {
   void check(Control control, sweep::Failures& failures, std::uint64_t& checked) {
     // The texts of an earlier, larger batch may follow these; no read
     // reaches them, since each text ends in a newline.
-    std::rewind(file_);
-    if (std::fwrite(texts_.data(), 1, texts_.size(), file_) != texts_.size() ||
-        std::fflush(file_) != 0) {
+    if (std::fseek(file_, 0, SEEK_SET) != 0 ||
+        std::fwrite(texts_.data(), 1, texts_.size(), file_) != texts_.size() ||
+        std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
       std::fprintf(stderr, "read_check: cannot write its texts\n");
       std::exit(2);
     }
-    std::rewind(file_);
     std::size_t start = 0;
     for (const Case& c : cases_) {
       const std::size_t end = texts_.find('\n', start);
