@@ -10,6 +10,7 @@
 #   CHECK is version, install, manpage, tarball, deb, zip, reproducible,
 #   source, plain-build, linkmode-linux or linkmode-windows.
 set -euo pipefail
+(($# >= 2)) || { echo "usage: packaging/check.sh CHECK BUILD_DIR [EMULATOR...]" >&2; exit 2; }
 check=$1 build=$2
 shift 2
 source=$(cd "$(dirname "$0")/.." && pwd -P)

@@ -7,6 +7,7 @@
 # release's own options (packaging strips it). Run from the source tree.
 # Usage: bash packaging/debian-build.sh PRESET BUILD_DIR
 set -euo pipefail
+(($# == 2)) || { echo "usage: bash packaging/debian-build.sh PRESET BUILD_DIR" >&2; exit 2; }
 preset=$1 build=$2
 cd "$(dirname "$0")/.."
 source tools/lib.sh
@@ -20,6 +21,6 @@ flags() { dpkg-architecture -a "$arch" -c dpkg-buildflags --get "$1" 2>/dev/null
 # CMake adds them to a port's toolchain flags (its sysroot) rather than
 # replacing those.
 CXXFLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" LDFLAGS="$(flags LDFLAGS)" \
-  cmake --preset "$preset" -B "$build" --fresh -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None \
+  cmake --preset "$preset" -B "$build" --fresh --no-warn-unused-cli -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None \
   -DTEMPERATURA_WERROR=OFF -DTEMPERATURA_LINK= -DTEMPERATURA_STRIP=OFF -DTEMPERATURA_HARDEN=OFF >/dev/null
 cmake --build "$build" >/dev/null

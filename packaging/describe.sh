@@ -8,6 +8,7 @@
 # SPDX document of the release's files, their checksums and licences.
 # Usage: bash packaging/describe.sh RELEASE_DIR COMMIT SOURCE_DIR BUILD_DIR...
 set -euo pipefail
+(($# >= 4)) || { echo "usage: bash packaging/describe.sh RELEASE_DIR COMMIT SOURCE_DIR BUILD_DIR..." >&2; exit 2; }
 release=$1 commit=$2 src=$3
 shift 3
 here=$(cd "$(dirname "$0")" && pwd)

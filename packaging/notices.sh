@@ -23,11 +23,13 @@
 #        packaging/notices.sh --sources BUILD_DIR   (the sources to ship, NAME=VERSION)
 #        packaging/notices.sh --needs BUILD_DIR     (the glibc version a dynamic program needs)
 set -euo pipefail
+usage="usage: packaging/notices.sh [--packages|--sources|--needs] BUILD_DIR"
 mode=notices
-if [[ $1 == --* ]]; then
+if [[ ${1:-} == --* ]]; then
   mode=${1#--}
   shift
 fi
+(($# == 1)) || { echo "$usage" >&2; exit 2; }
 build=$(realpath "$1")
 source "$(dirname "$0")/../tools/lib.sh"
 map=$(find "$build/src" -maxdepth 1 -name 'temperatura*.map' -print -quit)

@@ -11,6 +11,7 @@
 # Times are SOURCE_DATE_EPOCH: by default the last commit's, or outside git
 # the date of the newest entry in CHANGELOG.md.
 set -euo pipefail
+(($# == 3)) || { echo "usage: packaging/package.sh tarball|deb|zip BUILD_DIR OUTDIR" >&2; exit 2; }
 kind=$1 build=$(realpath "$2")
 mkdir -p "$3"
 out=$(realpath "$3")

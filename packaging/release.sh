@@ -69,7 +69,8 @@ testing=OFF
 $tests && testing=ON
 shipped=()
 for preset in "${presets[@]}"; do
-  (cd "$src" && cmake --preset "$preset" -DBUILD_TESTING=$testing >/dev/null)
+  # Without the tests, the test strides a preset sets are unused.
+  (cd "$src" && cmake --preset "$preset" --no-warn-unused-cli -DBUILD_TESTING=$testing >/dev/null)
   left_out=$(build_value "$src/build/$preset" not_shipped)
   if [[ -n $left_out ]]; then
     echo "== $preset: left out of this release: $left_out" >&2

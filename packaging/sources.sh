@@ -10,6 +10,7 @@
 # the archive's pool and checked against its .dsc.
 # Usage: bash packaging/sources.sh OUTDIR BUILD_DIR...
 set -euo pipefail
+(($# >= 2)) || { echo "usage: bash packaging/sources.sh OUTDIR BUILD_DIR..." >&2; exit 2; }
 out=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)

@@ -5,6 +5,7 @@
 #include "conversion.h"
 
 #include <cfloat>
+#include <limits>
 
 // These formulas are exact only in IEEE arithmetic evaluated at the type of
 // each operand: fast-math reorders and contracts, and x87 evaluation carries
@@ -15,6 +16,8 @@
 #if FLT_EVAL_METHOD != 0
 #error "the temperature formulas need each operation evaluated in its own type (use SSE2 on x86)"
 #endif
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
+              "the temperature formulas are defined in IEEE 754 binary32 and binary64");
 
 namespace {
 

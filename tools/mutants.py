@@ -105,7 +105,6 @@ def main():
                     else:
                         killed += 1
                 open(path, "w").write(original)
-        run(["cmake", "--build", "--preset", preset], work)
         print(f"{built} mutants built, {killed} killed, {survived} survived")
     finally:
         shutil.rmtree(work)

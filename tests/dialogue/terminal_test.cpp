@@ -186,55 +186,60 @@ class Terminal {
   std::string screen_;
 };
 
-TEST(Terminal, EachPromptAppearsBeforeTheReadWaits) {
+// A session at the terminal: keys typed one step at a time, and the whole
+// screen after each step. A settled step is one where the program must
+// add nothing to the terminal's own echo; any other waits until the screen
+// shows what it must.
+struct Step {
+  std::string keys;
+  std::string screen;
+  bool settled = false;
+};
+struct Session {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+// Types each step's keys and checks the screen; the run must end with status 0.
+void run(const Session& session) {
   Terminal t;
   ASSERT_TRUE(t.started());
-  ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
-  t.type("1\n");
-  ASSERT_TRUE(t.shows(kFirstPrompt + "1\r\nN= 1\r\n" + kSecondPrompt)) << t.screen();
-  t.type("37\n");
-  EXPECT_TRUE(t.shows(kFirstPrompt + "1\r\nN= 1\r\n" + kSecondPrompt + "37\r\nT= 37.000000\r\n" +
-                      kCelsiusRoad + "98.599998"))
-      << t.screen();
+  for (const Step& step : session.steps) {
+    t.type(step.keys);
+    const bool shown = step.settled ? t.settled() == step.screen : t.shows(step.screen);
+    ASSERT_TRUE(shown) << "after the keys \"" << step.keys << "\" the screen is:\n" << t.screen();
+  }
   EXPECT_EQ(t.exitStatus(), 0);
 }
 
-// An empty line is echoed by the terminal, and the program writes nothing.
-TEST(Terminal, EmptyLinesPrintOnlyTheirEcho) {
-  Terminal t;
-  ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
-  t.type("\n\n");
-  ASSERT_EQ(t.settled(), kFirstPrompt + "\r\n\r\n");
-  t.type("0\n");
-  const std::string second = kFirstPrompt + "\r\n\r\n0\r\nN= 0\r\n" + kSecondPrompt;
-  ASSERT_TRUE(t.shows(second)) << t.screen();
-  t.type("\n");
-  ASSERT_EQ(t.settled(), second + "\r\n");
-  t.type("98.6\n");
-  EXPECT_TRUE(t.shows(second + "\r\n98.6\r\nT= 98.599998\r\n" + kFahrenheitRoad + "37.000000"))
-      << t.screen();
-  EXPECT_EQ(t.exitStatus(), 0);
-}
-
-TEST(Terminal, BothValuesOnOneLine) {
-  Terminal t;
-  ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
-  t.type("1 37\n");
-  EXPECT_TRUE(t.shows(kFirstPrompt + "1 37\r\nN= 1\r\n" + kSecondPrompt + "T= 37.000000\r\n" +
-                      kCelsiusRoad + "98.599998"))
-      << t.screen();
-  EXPECT_EQ(t.exitStatus(), 0);
-}
-
-// Ctrl-D, not echoed, ends both reads: the program finishes without waiting.
-TEST(Terminal, EndOfInputAtTheFirstPromptEndsBothReads) {
-  Terminal t;
-  ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
-  t.type("\x04");
-  EXPECT_TRUE(t.shows(kFirstPrompt + "N= -1\r\n" + kSecondPrompt + "T= 0.000000\r\n" +
-                      kCelsiusRoad + "32.000000"))
-      << t.screen();
-  EXPECT_EQ(t.exitStatus(), 0);
+TEST(Terminal, Sessions) {
+  const std::string scale = kFirstPrompt + "1\r\nN= 1\r\n" + kSecondPrompt;
+  const std::string blank = kFirstPrompt + "\r\n\r\n0\r\nN= 0\r\n" + kSecondPrompt;
+  const std::vector<Session> sessions = {
+      {"each prompt appears before the read waits",
+       {{"", kFirstPrompt},
+        {"1\n", scale},
+        {"37\n", scale + "37\r\nT= 37.000000\r\n" + kCelsiusRoad + "98.599998"}}},
+      {"empty lines print only their echo",
+       {{"", kFirstPrompt},
+        {"\n\n", kFirstPrompt + "\r\n\r\n", true},
+        {"0\n", blank},
+        {"\n", blank + "\r\n", true},
+        {"98.6\n", blank + "\r\n98.6\r\nT= 98.599998\r\n" + kFahrenheitRoad + "37.000000"}}},
+      {"both values on one line",
+       {{"", kFirstPrompt},
+        {"1 37\n", kFirstPrompt + "1 37\r\nN= 1\r\n" + kSecondPrompt + "T= 37.000000\r\n" +
+                       kCelsiusRoad + "98.599998"}}},
+      // Ctrl-D, not echoed, ends both reads: the program finishes without waiting.
+      {"end of input at the first prompt ends both reads",
+       {{"", kFirstPrompt},
+        {"\x04", kFirstPrompt + "N= -1\r\n" + kSecondPrompt + "T= 0.000000\r\n" + kCelsiusRoad +
+                     "32.000000"}}},
+  };
+  for (const Session& session : sessions) {
+    SCOPED_TRACE(session.name);
+    run(session);
+  }
 }
 
 // The program writes what it has before each read in one write, so a part
