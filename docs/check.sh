@@ -5,8 +5,8 @@
 # build: their example dialogues, run and compared byte for byte, that the
 # README's build command is the one the notices give for relinking, every
 # preset and test label the documents name, every preset in the targets'
-# tables, the version in the release's file names, and that the
-# maintainers' guide has a line for every label.
+# tables, the version in the release's file names, the Windows README.txt's
+# run, and that the maintainers' guide has a line for every label.
 # Usage: docs/check.sh SOURCE_DIR BUILD_DIR PROGRAM
 set -euo pipefail
 source=$1 build=$2 program=$3
@@ -29,6 +29,13 @@ actual=$(printf '1\n37\n' | "$program" | sed 's/ *$//')
 actual=$(printf '0 98.6' | "$program")
 [[ $actual == *$'\nT= 98.599998\n'* && $actual == *" Temperatura gradusebshi = 37.000000" ]] ||
   fail "the man page's piped run is not the program's"
+
+# The Windows zip's README.txt shows a run in cmd, the answers typed on one
+# line and cmd's prompt after the result, which has no line end.
+expected=$(sed -n '/^    C:\\>temperatura.exe$/,/C:\\>$/p' "$source/src/readme-windows.txt" | sed '1d; s/^    //' |
+  grep -vx '1 37' | sed 's/C:\\>$//')
+actual=$(printf '1 37' | "$program" | sed 's/ *$//')
+[[ -n $expected && $actual == "$expected" ]] || fail "the Windows README.txt's dialogue is not the program's"
 
 # A user's plain build is the build the notices tell how to relink.
 relink=$(grep -o 'cmake -S \. -B build/plain && cmake --build build/plain' "$source/packaging/notices.sh")

@@ -206,6 +206,11 @@ case $check in
     [[ $description == *"with debug_info"* ]] || fail "no debug information: $description"
     grep -q TEMPERATURA_CALLERS_FLAG "$work/plain/compile_commands.json" || fail "CXXFLAGS not used"
     ! grep -q FORTIFY_SOURCE "$work/plain/compile_commands.json" || fail "hardened"
+    # One that names no build type is optimised, with the caller's flags too.
+    CXXFLAGS=-DTEMPERATURA_CALLERS_FLAG cmake -S "$source" -B "$work/default" -G Ninja \
+      -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+    grep -q -- '-DTEMPERATURA_CALLERS_FLAG -O3' "$work/default/compile_commands.json" ||
+      fail "a build with no type is not optimised with the caller's flags"
     ;;
   linkmode-linux)
     # Stripped, its relocations made read-only once done, every symbol bound
