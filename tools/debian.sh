@@ -19,15 +19,19 @@ bash tools/install-missing.sh debootstrap git
 root=$PWD/build/debian/$release
 clone=/root/temperatura
 
-# The README's two commands are the first code block of its build section
-# and of its tests section, one line each.
-first_command() {
-  awk -v section="## $1" '/^## / { inside = $0 == section } inside && /^```/ { if (block++) exit; next }
-    inside && block' README.md
+# The README's commands: the first two code blocks of its build section
+# (install the tools, then build and run) and the first of its tests
+# section, one line each.
+code_block() {
+  awk -v section="## $1" -v wanted="$2" '/^## / { inside = $0 == section }
+    inside && /^```/ { if (open) { open = 0; if (block == wanted) exit } else { open = 1; block++ }; next }
+    inside && open && block == wanted' README.md
 }
-commands=("$(first_command "Get, build and run")" "$(first_command Tests)")
-[[ ${commands[0]} == *"cmake --build"* && ${commands[1]} == "bash tools/all.sh" ]] ||
-  { echo "README: expected the build command, then bash tools/all.sh" >&2; exit 2; }
+install=$(code_block "Get, build and run" 1)
+commands=("$install && $(code_block "Get, build and run" 2)" "$(code_block Tests 1)")
+[[ $install == *"apt-get install"* && ${commands[0]} == *"cmake --build"* &&
+  ${commands[1]} == "bash tools/all.sh" ]] ||
+  { echo "README: expected the install and build commands, then bash tools/all.sh" >&2; exit 2; }
 
 # Everything mounted inside is unmounted on every exit, and first every
 # process left running inside (a Wine server, say) is stopped, so that no
