@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# Runs the README's two commands, as a new user would, in a fresh minbase
-# Debian system of the given release: the build and run, with standard input
-# closed, then the tests of the presets named (every preset by default).
+# Runs the README's commands, as a new user would, in a fresh minbase Debian
+# system of the given release: the install of the tools and the build and
+# run, with standard input closed, then the tests of the presets named
+# (every preset by default).
 # The system is made with debootstrap in build/debian/RELEASE, from the mirror
 # this machine's own apt sources use, and kept for the next run; the committed
-# tree is cloned into it afresh each time. Needs root, for chroot and mount.
+# tree is cloned into it afresh each time. Needs root, for chroot and mount;
+# no mount or process outlives it.
 # Usage: bash tools/debian.sh RELEASE [PRESET...]     (RELEASE: bookworm, trixie)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +16,15 @@ source tools/lib.sh
 release=${1:?usage: bash tools/debian.sh RELEASE [PRESET...]}
 shift
 ((EUID == 0)) || { echo "tools/debian.sh needs root, for chroot and mount" >&2; exit 2; }
+
+# The rest runs in a mount and process namespace of its own: every mount
+# below and every process started inside (a Wine server, say) belong to it,
+# so they end with it however it ends, killed with SIGKILL too (--kill-child
+# ends the namespace with the script).
+if [[ -z ${TEMPERATURA_DEBIAN_NAMESPACE:-} ]]; then
+  TEMPERATURA_DEBIAN_NAMESPACE=1 exec unshare --mount --propagation private --pid --kill-child \
+    bash "$PWD/tools/debian.sh" "$release" "$@"
+fi
 bash tools/install-missing.sh debootstrap git
 
 root=$PWD/build/debian/$release
@@ -33,38 +44,7 @@ commands=("$install && $(code_block "Get, build and run" 2)" "$(code_block Tests
   ${commands[1]} == "bash tools/all.sh" ]] ||
   { echo "README: expected the install and build commands, then bash tools/all.sh" >&2; exit 2; }
 
-# Everything mounted inside is unmounted on every exit, and first every
-# process left running inside (a Wine server, say) is stopped, so that no
-# mount stays busy.
-mounts=()
-cleanup() {
-  local pid
-  for pid in /proc/[0-9]*; do
-    # A process may end before it is killed; that is no reason to stop here.
-    if [[ $(readlink "$pid/root" 2>/dev/null) == "$root" ]]; then
-      kill -KILL "${pid#/proc/}" 2>/dev/null || true
-    fi
-  done
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-    umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}"
-  done
-  mounts=()
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-mount_inside() {
-  mount "$@"
-  mounts+=("${*: -1}")
-}
-
 if [[ ! -e $root/.made ]]; then
-  # A folder left by an interrupted bootstrap is removed only when nothing is
-  # mounted in it.
-  if findmnt -rno TARGET | grep "^$root/" >/dev/null; then
-    echo "$root has mounts left by another run; unmount them first" >&2
-    exit 1
-  fi
   rm -rf "$root"
   mkdir -p "$root"
   mirror=$(apt_mirror)
@@ -76,9 +56,9 @@ fi
 
 # A /dev of its own, with the devices a build and its tests use and a private
 # set of pseudo-terminals, so nothing of this machine's /dev is exposed.
-mount_inside -t proc proc "$root/proc"
-mount_inside -t sysfs -o ro sysfs "$root/sys"
-mount_inside -t tmpfs -o mode=0755,nosuid dev "$root/dev"
+mount -t proc proc "$root/proc"
+mount -t sysfs -o ro sysfs "$root/sys"
+mount -t tmpfs -o mode=0755,nosuid dev "$root/dev"
 for node in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
   IFS=: read -r name major minor <<<"$node"
   mknod -m 0666 "$root/dev/$name" c "$major" "$minor"
@@ -88,9 +68,9 @@ for fd in 0:stdin 1:stdout 2:stderr; do
   ln -s "/proc/self/fd/${fd%%:*}" "$root/dev/${fd#*:}"
 done
 mkdir "$root/dev/pts" "$root/dev/shm"
-mount_inside -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
+mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
 ln -s pts/ptmx "$root/dev/ptmx"
-mount_inside -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
+mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 rm -rf "${root:?}$clone"
