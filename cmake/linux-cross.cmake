@@ -2,18 +2,23 @@
 # SPDX-License-Identifier: MIT
 # Cross build for a Debian Linux architecture with Debian's cross compiler;
 # tests run under qemu-user, which finds the target's C library in its sysroot.
-# A preset names the target in four cache variables:
-#   TEMPERATURA_TRIPLET      the GNU triplet, which names the compiler
+# A preset names the target in three cache variables:
+#   TEMPERATURA_DEBIAN_ARCH  Debian's name for the architecture
 #   TEMPERATURA_PROCESSOR    the processor, as CMAKE_SYSTEM_PROCESSOR
 #   TEMPERATURA_EMULATOR     the qemu-user program that runs the target's code
-#   TEMPERATURA_DEBIAN_ARCH  Debian's name for the architecture, for the packages
-set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TEMPERATURA_TRIPLET TEMPERATURA_PROCESSOR TEMPERATURA_EMULATOR
-                                         TEMPERATURA_DEBIAN_ARCH)
+# The GNU triplet, which names Debian's cross compiler, is Debian's own
+# answer for the architecture (dpkg-architecture), not a fourth name for it.
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TEMPERATURA_DEBIAN_ARCH TEMPERATURA_PROCESSOR TEMPERATURA_EMULATOR)
 foreach(name IN LISTS CMAKE_TRY_COMPILE_PLATFORM_VARIABLES)
   if(NOT ${name})
     message(FATAL_ERROR "${name} is not set: use one of the linux-* presets")
   endif()
 endforeach()
+execute_process(COMMAND dpkg-architecture -a${TEMPERATURA_DEBIAN_ARCH} -qDEB_HOST_GNU_TYPE
+                OUTPUT_VARIABLE TEMPERATURA_TRIPLET OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(NOT TEMPERATURA_TRIPLET)
+  message(FATAL_ERROR "dpkg-architecture (Debian's dpkg-dev) gives no triplet for ${TEMPERATURA_DEBIAN_ARCH}")
+endif()
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${TEMPERATURA_PROCESSOR})

@@ -135,11 +135,11 @@ case $check in
     # this, and the sources are Debian's own files, fetched from a mirror. faketime moves the
     # clock only: by default it would move the times that files report too.
     # The targets are this build's own and every other shipped one that
-    # needs no cross compiler for Linux: those that run at full speed here.
+    # names no Debian architecture of its own: those that run at full speed here.
     from_git
     presets=("$(basename "$build")")
     for preset in $(shipped_presets); do
-      [[ $preset == "${presets[0]}" || -n $(preset_value "$preset" TEMPERATURA_TRIPLET) ]] ||
+      [[ $preset == "${presets[0]}" || -n $(preset_value "$preset" TEMPERATURA_DEBIAN_ARCH) ]] ||
         presets+=("$preset")
     done
     for copy in a bb; do

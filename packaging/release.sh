@@ -39,8 +39,9 @@ shift $(($# > 0 ? 1 : 0))
 
 presets=("$@")
 ((${#presets[@]})) || mapfile -t presets < <(shipped_presets)
+bash tools/install-missing.sh dpkg-dev
 mapfile -t packages < <(bash tools/packages.sh "${presets[@]}")
-bash tools/install-missing.sh git zip dpkg-dev "${packages[@]}"
+bash tools/install-missing.sh "${packages[@]}"
 
 out=$(realpath -m "$out")
 

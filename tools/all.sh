@@ -10,13 +10,9 @@ source tools/lib.sh
 
 presets=("$@")
 
-# What the suites need beside the presets' own compilers: lint (which also
-# configures the fuzz preset, and checks licences), the oracle, the tools
-# the tests drive, and mingw-w64, git and dpkg-dev for the release's checks.
-packages=(clang clang-format clang-tidy libclang-rt-dev libgtest-dev libgmock-dev libmpfr-dev
-  file valgrind strace time perl mandoc groff-base lintian zip faketime git g++-mingw-w64-x86-64 reuse
-  dpkg-dev)
-mapfile -t -O "${#packages[@]}" packages < <(bash tools/packages.sh "${presets[@]}")
+# The ports' compilers are named by the triplets that dpkg-dev gives.
+bash tools/install-missing.sh dpkg-dev
+mapfile -t packages < <(bash tools/packages.sh "${presets[@]}")
 bash tools/install-missing.sh "${packages[@]}"
 
 echo "== format and lint"

@@ -1,25 +1,33 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# Prints the Debian packages that building the named presets needs, one a
-# line (every preset's by default). Each name is the same in every Debian
-# release the README names.
+# Prints the Debian packages that building and testing the named presets
+# needs, one a line (every preset's by default). Each name is the same in
+# every Debian release the README names. Needs dpkg-dev for a port.
 # Usage: bash tools/packages.sh [PRESET...]
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-# A Linux port needs Debian's cross compiler, named after the triplet its
-# preset names, and qemu to run it; Windows needs mingw-w64, Wine, and pyte
-# to see Wine's console; a clang preset, clang and its sanitizer runtimes.
+# A Linux port needs Debian's cross compiler, named after the triplet of
+# its preset's Debian architecture, qemu to run it, and dpkg-dev, which
+# gives the triplet; Windows needs Wine, and pyte to see Wine's console.
 presets=("$@")
 ((${#presets[@]})) || mapfile -t presets < <(visible_presets)
 {
   echo cmake ninja-build g++
+  # What the suites need beside the presets' own compilers: lint (which also
+  # configures the fuzz preset, and checks licences), the oracle, the tools
+  # the tests drive, and mingw-w64, git and dpkg-dev for the release's checks.
+  echo clang clang-format clang-tidy libclang-rt-dev libgtest-dev libgmock-dev libmpfr-dev \
+    file valgrind strace time perl mandoc groff-base lintian zip faketime git g++-mingw-w64-x86-64 reuse \
+    dpkg-dev
   for preset in "${presets[@]}"; do
-    [[ $(preset_value "$preset" toolchainFile) != *mingw* ]] ||
-      echo g++-mingw-w64-x86-64 wine wine64 python3-pyte
-    triplet=$(preset_value "$preset" TEMPERATURA_TRIPLET)
-    [[ -z $triplet ]] || echo "g++-$triplet" qemu-user
-    [[ $(preset_value "$preset" CMAKE_CXX_COMPILER) != clang++ ]] || echo clang libclang-rt-dev
+    [[ $(preset_value "$preset" toolchainFile) != *mingw* ]] || echo wine wine64 python3-pyte
+    arch=$(preset_value "$preset" TEMPERATURA_DEBIAN_ARCH)
+    if [[ -n $arch ]]; then
+      triplet=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null) ||
+        { echo "no triplet for $arch: dpkg-dev must be installed first" >&2; exit 1; }
+      echo "g++-$triplet" qemu-user
+    fi
   done
 } | tr ' ' '\n' | sort -u
