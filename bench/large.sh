@@ -12,12 +12,8 @@
 # Installs gcc and GNU time (Debian packages) when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=${1:-build/release/src/temperatura}
-[[ -x $program ]] || {
-  echo "no program at $program: build it first (cmake --build --preset release)" >&2
-  exit 1
-}
-program=$(realpath "$program")
+source tools/lib.sh
+program=$(built_program "${1:-build/release/src/temperatura}")
 bash tools/install-missing.sh gcc time
 
 work=$(mktemp -d)

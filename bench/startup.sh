@@ -12,22 +12,20 @@
 # Installs valgrind, time, hyperfine and units (Debian packages) when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=${1:-build/release/src/temperatura}
-[[ -x $program ]] || {
-  echo "no program at $program: build it first (cmake --build --preset release)" >&2
-  exit 1
-}
-program=$(realpath "$program")
+source tools/lib.sh
+program=$(built_program "${1:-build/release/src/temperatura}")
 bash tools/install-missing.sh gcc valgrind time hyperfine units
 goal=1.3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The program's build says how it is hardened (build.txt).
+build=$(dirname "$(dirname "$program")")
+read -ra harden <<<"$(build_value "$build" harden_compile) $(build_value "$build" harden_link)"
 echo "== building the empty program like the release binary (static-pie, hardened)" >&2
 printf 'int main(void) { return 0; }\n' >"$work/empty.c"
-gcc -O3 -fPIE -static-pie -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong \
-  -fstack-clash-protection -Wl,-z,relro,-z,now -s "$work/empty.c" -o "$work/empty.out"
+gcc -O3 -fPIE -static-pie "${harden[@]}" -s "$work/empty.c" -o "$work/empty.out"
 
 # How many neighbouring pages the kernel maps on a fault depends on how the
 # file sits in the page cache: a file the linker wrote can show 100 KiB more

@@ -28,10 +28,9 @@ function(temperatura_debian_sysroot)
   endforeach()
 endfunction()
 
-set(arch ${TEMPERATURA_DEBIAN_ARCH})
+set(arch ${debian_arch})
 if(NOT arch)
-  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE
-                  COMMAND_ERROR_IS_FATAL ANY)
+  message(FATAL_ERROR "no Debian architecture: the sysroot is made of Debian's packages")
 endif()
 # One machine, one copy of each sysroot: outside the tree, which the release
 # clones afresh for its own checks.

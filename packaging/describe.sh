@@ -31,7 +31,7 @@ for build in "$@"; do
   sysroot=$(cache_value "$build" TEMPERATURA_SYSROOT_DIR)
   for control in "$sysroot"/.packages/*/DEBIAN/control; do
     [[ -f $control ]] || continue
-    packages+=("$(sed -n 's/^Package: //p' "$control"):$(cache_value "$build" TEMPERATURA_DEBIAN_ARCH) $(sed -n 's/^Version: //p' "$control")")
+    packages+=("$(sed -n 's/^Package: //p' "$control"):$(build_value "$build" arch) $(sed -n 's/^Version: //p' "$control")")
   done
 done
 

@@ -20,13 +20,8 @@ source "$source/tools/lib.sh"
 
 cache() { cache_value "$build" "$1"; }
 version=$(cache CMAKE_PROJECT_VERSION)
-arch=$(cache TEMPERATURA_DEBIAN_ARCH)
-[[ -n $arch ]] || arch=$(dpkg --print-architecture)
-
-if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
-  SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct 2>/dev/null) ||
-    SOURCE_DATE_EPOCH=$(date -u -d "$(newest_release | cut -d' ' -f2)" +%s)
-fi
+arch=$(build_value "$build" arch)
+: "${SOURCE_DATE_EPOCH:=$(source_date_epoch "$source")}"
 export SOURCE_DATE_EPOCH
 
 work=$(mktemp -d)

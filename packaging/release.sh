@@ -47,7 +47,7 @@ out=$(realpath -m "$out")
 
 # Every time inside every artifact is that of the last commit.
 commit=$(git rev-parse HEAD)
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+SOURCE_DATE_EPOCH=$(source_date_epoch)
 export SOURCE_DATE_EPOCH
 version=$(project_version)
 

@@ -16,6 +16,15 @@ newest_release() {
   sed -n '/^## [0-9.]* - /{s/^## \([0-9.]*\) - \(.*\)/\1 \2/p;q}' "${1:-$project_root}/CHANGELOG.md"
 }
 
+# The time every file of a release carries, as SOURCE_DATE_EPOCH: DIR's last
+# commit's (this tree's by default), or outside git the date of the newest
+# release that its CHANGELOG.md lists.
+source_date_epoch() {
+  local dir=${1:-$project_root}
+  git -C "$dir" log -1 --format=%ct 2>/dev/null ||
+    date -u -d "$(newest_release "$dir" | cut -d' ' -f2)" +%s
+}
+
 # A variable of a build's CMake cache: cache_value BUILD_DIR NAME.
 cache_value() {
   sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
@@ -25,6 +34,12 @@ cache_value() {
 # build_value BUILD_DIR NAME.
 build_value() {
   sed -n "s/^$2=//p" "$1/build.txt"
+}
+
+# The full path of PROGRAM, a build's program, or the reason to build it first.
+built_program() {
+  [[ -x $1 ]] || { echo "no program at $1: build it first (cmake --build --preset release)" >&2; return 1; }
+  realpath "$1"
 }
 
 # The Debian package that owns FILE on this machine, where /lib and /usr/lib are one.

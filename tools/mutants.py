@@ -15,6 +15,7 @@ line only Windows compiles, --preset windows-x64.
 Usage: python3 tools/mutants.py [--preset PRESET] [--only REGEX]    (from the project's root)
 """
 import argparse
+import json
 import os
 import re
 import shutil
@@ -28,12 +29,24 @@ SWAPS = [(r"<=", "<"), (r"(?<![<>=!])<(?![<=])", "<="), (r">=", ">"),
          (r"&&", "||"), (r"\|\|", "&&"), (r"(?<![+eE])\+(?![+=])", "-"),
          (r"(?<![-eE>])-(?![-=>])", "+"), (r"\btrue\b", "false"), (r"\bfalse\b", "true")]
 NUMBER = re.compile(r"(?<![\w.'])(\d[\d']*)(?![\w.'])")
-# The slow tests a mutant is not run against, as a regular expression for ctest -E.
-SLOW = "large|exhaustive|memcheck|package|docs|digest.full|print.full|read.full"
+# The labels of the slow tests a mutant is not run against, beside those the
+# test preset leaves out itself.
+SLOW = "large|slow|digest-full"
 # How long the quick tests may run on a mutant: a mutant that makes the
 # reader loop would otherwise wait for each test's own limit, up to an hour.
 # The suite fails such a mutant then, so it counts as killed.
 STUCK_SECONDS = 300
+
+
+def excluded_labels(preset):
+    """The labels that a test preset leaves out, itself or through what it inherits: a
+    label filter on ctest's command line takes the place of the preset's."""
+    presets = {p["name"]: p for p in json.load(open("CMakePresets.json"))["testPresets"]}
+    p = presets[preset]
+    while "label" not in p.get("filter", {}).get("exclude", {}) and "inherits" in p:
+        inherits = p["inherits"]
+        p = presets[inherits if isinstance(inherits, str) else inherits[0]]
+    return p.get("filter", {}).get("exclude", {}).get("label", "")
 
 
 def mutants(text):
@@ -98,7 +111,8 @@ def main():
                 if run(["cmake", "--build", "--preset", preset], work):
                     built += 1
                     jobs = str(len(os.sched_getaffinity(0)))
-                    if run(["ctest", "--preset", preset, "-j", jobs, "-E", SLOW, "--timeout", "120"], work,
+                    skipped = "|".join(filter(None, [excluded_labels(preset), SLOW]))
+                    if run(["ctest", "--preset", preset, "-j", jobs, "-LE", skipped, "--timeout", "120"], work,
                            STUCK_SECONDS):
                         survived += 1
                         print(f"survived {where}", flush=True)
