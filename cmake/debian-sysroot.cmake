@@ -13,9 +13,9 @@
 # links the library (the unit tests, linked with this machine's GoogleTest).
 #
 # Where this machine's Debian release has no packages for the architecture,
-# the build uses the cross compiler's own glibc, and does not ship: the
-# cache's TEMPERATURA_NOT_SHIPPED says why, for the suite's table and the
-# release.
+# or its mirror does not hold them, the build uses the cross compiler's own
+# glibc, and does not ship: the cache's TEMPERATURA_NOT_SHIPPED says why,
+# for the suite's table and the release.
 function(temperatura_debian_sysroot)
   get_target_property(compile_options temperatura_sysroot INTERFACE_COMPILE_OPTIONS)
   foreach(target IN LISTS ARGN)
@@ -47,6 +47,7 @@ execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/debian-sysroot.sh ${arch}
                 RESULT_VARIABLE status OUTPUT_VARIABLE sysroot ERROR_VARIABLE said
                 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
 if(status EQUAL 3)
+  string(REGEX MATCH "[^\n]*$" said "${said}")  # the reason, its last line
   set(TEMPERATURA_NOT_SHIPPED "${said}; tested with the cross compiler's glibc" CACHE INTERNAL
       "Why this shipped preset is not shipped from this machine")
   set(TEMPERATURA_SHIPPED OFF CACHE BOOL "This build is one the release ships: check its packages" FORCE)

@@ -21,7 +21,8 @@
 # which every build of every tree shares (the release's throwaway trees
 # too), and its path is printed on standard output. Where this machine's
 # Debian release has no packages for ARCH at all (Debian 13 has no mipsel
-# or mips64el), it says so on standard error and ends with status 3.
+# or mips64el), or its mirror does not hold them, it says so on standard
+# error and ends with status 3.
 # Usage: bash cmake/debian-sysroot.sh ARCH CACHE
 #        bash cmake/debian-sysroot.sh --version    (the glibc version it takes)
 set -euo pipefail
@@ -68,8 +69,18 @@ fi
 
 echo "== sysroot for $arch: glibc $version from Debian's packages" >&2
 for package in "libc6-dev:$arch=$version" "libc6:$arch=$version" "linux-libc-dev:$arch" "libgcc-s1:$arch"; do
-  (cd "$apt/debs" && apt-get "${apt_options[@]}" download "$package" >>"$apt/log" 2>&1) ||
-    { echo "cannot fetch $package, which the $arch sysroot needs" >&2; exit 1; }
+  : >"$apt/fetch"
+  (cd "$apt/debs" && apt-get "${apt_options[@]}" download "$package" >"$apt/fetch" 2>&1) && continue
+  # A mirror that keeps only part of the archive lists what it does not
+  # hold: that is as final as an architecture the release lacks. Any other
+  # failure may pass, and stops the build.
+  if grep -q ' 404 ' "$apt/fetch"; then
+    echo "this machine's mirror has no $package" >&2
+    exit 3
+  fi
+  cat "$apt/fetch" >&2
+  echo "cannot fetch $package, which the $arch sysroot needs" >&2
+  exit 1
 done
 for deb in "$apt"/debs/*.deb; do
   name=$(dpkg-deb --field "$deb" Package)
