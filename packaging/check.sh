@@ -45,12 +45,24 @@ make_package() {
 
 case $check in
   install)
+    # Into a prefix where share/doc holds another program's folder: the
+    # uninstall takes away every file and folder the install made, and
+    # leaves what was there before.
+    mkdir -p "$work/prefix/share/doc/other"
+    before=$(cd "$work/prefix" && find . | LC_ALL=C sort)
     cmake --install "$build" --prefix "$work/prefix" >/dev/null
     for f in bin/temperatura share/man/man1/temperatura.1 share/doc/temperatura/LICENSE \
       share/doc/temperatura/README.md; do
       [[ -f $work/prefix/$f ]] || fail "the install lacks $f"
     done
     [[ -x $work/prefix/bin/temperatura ]] || fail "the installed program is not executable"
+    cmake -P "$build/uninstall.cmake" >/dev/null
+    after=$(cd "$work/prefix" && find . | LC_ALL=C sort)
+    [[ $after == "$before" ]] || fail "after the uninstall the prefix holds: $after"
+    # A prefix that was not there is gone with it.
+    cmake --install "$build" --prefix "$work/new/prefix" >/dev/null
+    cmake -P "$build/uninstall.cmake" >/dev/null
+    [[ ! -e $work/new/prefix ]] || fail "the uninstall left $(cd "$work/new" && find prefix)"
     ;;
   manpage)
     page=$source/src/temperatura.1
