@@ -17,6 +17,12 @@ timeout 60 "$@" "$argument" >/dev/null 2>"$errors" || status=$?
 if ((status != 2)) || ! grep -q '^usage: ' "$errors"; then
   echo "\"$argument\": status $status, expected 2 and a usage line; standard error:"
   cat "$errors"
+  # Nothing at all may be the emulator's failure: the same run again, with
+  # Wine's error channel on, says what it said.
+  if [[ ! -s $errors ]]; then
+    echo "run again, with the emulator's errors shown:"
+    timeout 60 "${@/#WINEDEBUG=*/WINEDEBUG=err+all}" "$argument" 2>&1 | tail -n 40 || true
+  fi
   exit 1
 fi
 echo "\"$argument\": refused"
