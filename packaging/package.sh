@@ -19,7 +19,7 @@ source=$(cd "$(dirname "$0")/.." && pwd)
 source "$source/tools/lib.sh"
 
 cache() { cache_value "$build" "$1"; }
-version=$(cache CMAKE_PROJECT_VERSION)
+version=$(build_value "$build" version)
 arch=$(build_value "$build" arch)
 : "${SOURCE_DATE_EPOCH:=$(source_date_epoch "$source")}"
 export SOURCE_DATE_EPOCH
@@ -117,7 +117,7 @@ case $kind in
   tarball)
     # The static program, its manual, README, LICENSE and the notices of what
     # is linked into it, in one folder.
-    name=temperatura-$version-$arch-linux
+    name=$(build_value "$build" archive)
     DESTDIR=$work/root cmake --install "$build" --prefix /usr >/dev/null
     mkdir "$work/$name"
     cp "$work/root/usr/bin/temperatura" "$work/root/usr/share/man/man1/temperatura.1" \
@@ -159,13 +159,13 @@ case $kind in
       dpkg-gencontrol -ptemperatura -P"$root" -T"$work/control/substvars" -f"$work/control/files" -v"$version")
     (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
     normalise "$root" "$root/usr/bin/temperatura"
-    deb=$out/temperatura_${version}_$arch.deb
+    deb=$out/$(build_value "$build" deb)
     # One compressor thread: xz splits its work by the number of threads.
     dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" "$deb" >/dev/null
     echo "$deb"
     ;;
   zip)
-    name=temperatura-$version-win64
+    name=$(build_value "$build" archive)
     cmake --install "$build" --prefix "$work/$name" >/dev/null
     bash "$source/packaging/notices.sh" "$build" | sed 's/$/\r/' >"$work/$name/THIRD-PARTY-NOTICES.txt"
     normalise "$work/$name" "$work/$name/temperatura.exe"
