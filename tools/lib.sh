@@ -33,6 +33,8 @@ cache_value() {
 # What a build says of itself (build.txt, written when it is configured):
 # build_value BUILD_DIR NAME.
 build_value() {
+  grep -q "^$2=" "$1/build.txt" 2>/dev/null ||
+    { echo "$1/build.txt says nothing of $2: configure the build again" >&2; return 1; }
   sed -n "s/^$2=//p" "$1/build.txt"
 }
 
