@@ -31,15 +31,15 @@ root=$PWD/build/debian/$release
 clone=/root/temperatura
 
 # The README's commands: the first two code blocks of its build section
-# (install the tools, then build and run) and the first of its tests
-# section, one line each.
+# (install the tools, then build and run) and the third of its tests
+# section (every preset), one line each.
 code_block() {
   awk -v section="## $1" -v wanted="$2" '/^## / { inside = $0 == section }
     inside && /^```/ { if (open) { open = 0; if (block == wanted) exit } else { open = 1; block++ }; next }
     inside && open && block == wanted' README.md
 }
 install=$(code_block "Get, build and run" 1)
-commands=("$install && $(code_block "Get, build and run" 2)" "$(code_block Tests 1)")
+commands=("$install && $(code_block "Get, build and run" 2)" "$(code_block Tests 3)")
 [[ $install == *"apt-get install"* && ${commands[0]} == *"cmake --build"* &&
   ${commands[1]} == "bash tools/all.sh" ]] ||
   { echo "README: expected the install and build commands, then bash tools/all.sh" >&2; exit 2; }
