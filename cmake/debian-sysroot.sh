@@ -26,7 +26,7 @@
 # Usage: bash cmake/debian-sysroot.sh ARCH CACHE
 #        bash cmake/debian-sysroot.sh --version    (the glibc version it takes)
 set -euo pipefail
-source "$(dirname "$0")/../tools/lib.sh"
+source "$(dirname "$0")/private-apt.sh"
 
 # The point release's glibc: the version of libc6-dev in the suite named
 # after this machine's release, not its -security or -updates suite.

@@ -79,25 +79,8 @@ preset_value() {
     "$project_root/CMakePresets.json"
 }
 
-# The configure presets that set KEY themselves, in the file's order.
-presets_setting() {
-  awk -F'"' -v key="$1" '/"name":/ { name = $4 } $2 == key { print name }' "$project_root/CMakePresets.json"
-}
-
-# Apt state of a script's own in DIR, from this machine's apt sources as
-# TYPE lines (deb or deb-src), for ARCH (this machine's by default), so that
-# the machine's apt and dpkg configuration stay as they are: sets
-# apt_options for apt-get and reads the package lists.
-private_apt() {
-  local dir=$1 type=$2 arch=${3:-$(dpkg --print-architecture)}
-  mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial"
-  apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
-    sort -u | sed "s/^/$type /" >"$dir/sources.list"
-  apt_options=(-q -o "Dir::Etc::SourceList=$dir/sources.list" -o "Dir::Etc::SourceParts=$dir/none"
-    -o "Dir::State::Lists=$dir/lists" -o "Dir::State::Status=/dev/null" -o "Dir::Cache=$dir/cache"
-    -o "APT::Architecture=$arch" -o "APT::Architectures::=$arch" -o "APT::Sandbox::User=root")
-  apt-get "${apt_options[@]}" update >"$dir/log" 2>&1
-}
+# private_apt, which configuring a build uses too, is the build's own.
+source "$project_root/cmake/private-apt.sh"
 
 # The shared libraries PROGRAM needs beyond the C library and its loader, one a line.
 needed_beyond_libc() {

@@ -1,0 +1,19 @@
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+# Apt state of a script's own, for the sysroot that configuring a build
+# makes and for the release's sources. Sourced, not run.
+
+# Apt state of a script's own in DIR, from this machine's apt sources as
+# TYPE lines (deb or deb-src), for ARCH (this machine's by default), so that
+# the machine's apt and dpkg configuration stay as they are: sets
+# apt_options for apt-get and reads the package lists.
+private_apt() {
+  local dir=$1 type=$2 arch=${3:-$(dpkg --print-architecture)}
+  mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial"
+  apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
+    sort -u | sed "s/^/$type /" >"$dir/sources.list"
+  apt_options=(-q -o "Dir::Etc::SourceList=$dir/sources.list" -o "Dir::Etc::SourceParts=$dir/none"
+    -o "Dir::State::Lists=$dir/lists" -o "Dir::State::Status=/dev/null" -o "Dir::Cache=$dir/cache"
+    -o "APT::Architecture=$arch" -o "APT::Architectures::=$arch" -o "APT::Sandbox::User=root")
+  apt-get "${apt_options[@]}" update >"$dir/log" 2>&1
+}
