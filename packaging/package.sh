@@ -155,7 +155,10 @@ case $kind in
       " its single- and double-precision steps." >"$work/control/debian/control"
     debian_changelog >"$work/control/debian/changelog"
     echo "shlibs:Depends=$(depends "$root/usr/bin/temperatura")" >"$work/control/substvars"
-    (cd "$work/control" && dpkg-architecture -a "$arch" -c \
+    # The package's architecture is the build's, which dpkg takes from
+    # DEB_HOST_ARCH (dpkg-architecture -a would warn that this machine's
+    # compiler is not the port's).
+    (cd "$work/control" && DEB_HOST_ARCH=$arch \
       dpkg-gencontrol -ptemperatura -P"$root" -T"$work/control/substvars" -f"$work/control/files" -v"$version")
     (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$root/DEBIAN/md5sums"
     normalise "$root" "$root/usr/bin/temperatura"

@@ -34,9 +34,10 @@ std::size_t kept = 0;
 int firstError = 0;
 
 #ifdef _WIN32
-// Windows' pipe errors that msvcrt has no errno for, and so reports as
-// EINVAL: the reader has gone (ERROR_BROKEN_PIPE, ERROR_NO_DATA,
-// ERROR_PIPE_NOT_CONNECTED). They are what POSIX calls a broken pipe.
+// Windows' errors for a pipe whose reader has gone (ERROR_BROKEN_PIPE,
+// ERROR_NO_DATA, ERROR_PIPE_NOT_CONNECTED): what POSIX calls a broken
+// pipe. msvcrt has an errno for none but the first, and reports the
+// others as EINVAL.
 constexpr unsigned long kPipeErrors[] = {109, 232, 233};
 
 int cause(int error) {
