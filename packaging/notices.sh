@@ -39,7 +39,7 @@ cache() { cache_value "$build" "$1"; }
 # compiler's own is this machine's packages' files.
 sysroot=$(cache TEMPERATURA_SYSROOT_DIR)
 [[ -d $sysroot/.packages ]] || sysroot=
-arch=$(cache TEMPERATURA_DEBIAN_ARCH)
+arch=$(build_value "$build" arch)
 
 # The files the program holds parts of: the archives the linker took members
 # of, and the objects it loaded. Shared libraries are only named in it.
