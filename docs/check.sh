@@ -54,11 +54,11 @@ done
 # Every preset is named in the targets' document, and every shipped one has
 # its row in both of its tables: the targets and their proof.
 for preset in $presets; do
-  rows=$(grep -c "^| \`$preset\` |" "$source/docs/targets.md" || true)
   grep -q "\`$preset\`" "$source/docs/targets.md" || fail "docs/targets.md does not name the preset $preset"
-  if [[ $(cd "$source" && cmake --preset "$preset" -N) == *'TEMPERATURA_SHIPPED="ON"'* ]] && ((rows < 2)); then
-    fail "docs/targets.md has $rows rows for the shipped preset $preset, not one in each table"
-  fi
+done
+for preset in $(source "$source/tools/lib.sh" && shipped_presets); do
+  rows=$(grep -c "^| \`$preset\` |" "$source/docs/targets.md" || true)
+  ((rows >= 2)) || fail "docs/targets.md has $rows rows for the shipped preset $preset, not one in each table"
 done
 # The release's file names that the documents show carry the project's version.
 version=$(source "$source/tools/lib.sh" && project_version "$source")
