@@ -59,18 +59,28 @@ int nextUnlocked(std::FILE* in) {
 #endif
 }
 
-// The next character of the stream, or EOF. The program has one thread, so
-// the stream's lock, which getc takes on every call, is left alone: reading
-// without it halves the time a long number takes. A stream left
-// non-blocking that has nothing yet is waited on: no input yet is not the
-// end of it. The read that failed took nothing, so none is lost.
-int next(std::FILE* in) {
-  int c = nextUnlocked(in);
-  while (c == EOF && std::ferror(in) != 0 && notReady(errno) && waitReady(fileno(in), false)) {
+// What a read that gave EOF leaves: the end of input, or the next
+// character. A read interrupted by a signal (a stop and continue, where a
+// receive timeout is set) and a stream left non-blocking that has nothing
+// yet are no end of input: the one is read again, the other waited on. The
+// read that failed took nothing, so nothing is lost. Kept out of line, so
+// that the call in next adds no work to a character's path.
+[[gnu::noinline, gnu::cold]] int afterEof(std::FILE* in) {
+  int c = EOF;
+  while (c == EOF && std::ferror(in) != 0 &&
+         (errno == EINTR || (notReady(errno) && waitReady(fileno(in), false)))) {
     std::clearerr(in);
     c = nextUnlocked(in);
   }
   return c;
+}
+
+// The next character of the stream, or EOF. The program has one thread, so
+// the stream's lock, which getc takes on every call, is left alone: reading
+// without it halves the time a long number takes.
+int next(std::FILE* in) {
+  const int c = nextUnlocked(in);
+  return c != EOF ? c : afterEof(in);
 }
 
 // Returns the first character after white space, or EOF. A stream that has
@@ -170,10 +180,14 @@ bool readSignificand(std::FILE* in, int& c, Decimal& d) {
       // not 0, and how many stand before the point. A long number spends
       // its time here, so the run has a loop of its own, which leaves c at
       // the character after it.
+      long long dropped = 0;
+      int nonZero = 0;
       for (; isDigit(c); c = next(in)) {
-        d.droppedNonZero = d.droppedNonZero || c != '0';
-        d.exponent += sawPoint ? 0 : 1;
+        nonZero |= c ^ '0';
+        ++dropped;
       }
+      d.droppedNonZero = d.droppedNonZero || nonZero != 0;
+      d.exponent += sawPoint ? 0 : dropped;
       continue;
     }
     c = next(in);
