@@ -38,6 +38,14 @@ from_git() {
   exit 77
 }
 
+# The uninstall fails, saying why (MESSAGE) on standard error.
+uninstall_refuses() {
+  local status=0
+  cmake -P "$build/uninstall.cmake" >/dev/null 2>"$work/errors" || status=$?
+  ((status != 0)) || fail "an uninstall with nothing to remove ended with status 0"
+  grep -q "$1" "$work/errors" || fail "the uninstall did not say \"$1\": $(cat "$work/errors")"
+}
+
 # Makes the release's package of the given kind from $build and prints its path.
 make_package() {
   bash "$source/packaging/package.sh" "$1" "$build" "$work/out"
@@ -59,10 +67,21 @@ case $check in
     cmake -P "$build/uninstall.cmake" >/dev/null
     after=$(cd "$work/prefix" && find . | LC_ALL=C sort)
     [[ $after == "$before" ]] || fail "after the uninstall the prefix holds: $after"
+    # Its lists go with it, so that another user's install from this build
+    # writes its own; an uninstall with nothing to do then says so and fails.
+    for list in install_manifest.txt install_folders.txt; do
+      [[ ! -e $build/$list ]] || fail "the uninstall left $build/$list"
+    done
+    uninstall_refuses "no install_manifest.txt"
     # A prefix that was not there is gone with it.
     cmake --install "$build" --prefix "$work/new/prefix" >/dev/null
     cmake -P "$build/uninstall.cmake" >/dev/null
     [[ ! -e $work/new/prefix ]] || fail "the uninstall left $(cd "$work/new" && find prefix)"
+    # An install whose files are gone already is not removed again.
+    cmake --install "$build" --prefix "$work/gone" >/dev/null
+    rm -r "$work/gone"
+    uninstall_refuses "none of the files"
+    rm "$build/install_manifest.txt" "$build/install_folders.txt"
     ;;
   manpage)
     page=$source/src/temperatura.1
