@@ -8,7 +8,7 @@
 # passes its suite, and the link mode of the release binaries and what they hold.
 # Usage: packaging/check.sh CHECK BUILD_DIR [EMULATOR...]
 #   CHECK is version, install, manpage, tarball, deb, zip, reproducible,
-#   source, plain-build, linkmode-linux or linkmode-windows.
+#   source, build-errors, plain-build, linkmode-linux or linkmode-windows.
 set -euo pipefail
 (($# >= 2)) || { echo "usage: packaging/check.sh CHECK BUILD_DIR [EMULATOR...]" >&2; exit 2; }
 check=$1 build=$2
@@ -209,9 +209,27 @@ case $check in
     tar -xzf "$work/dist/temperatura-$version.tar.gz" -C "$work"
     cd "$work/temperatura-$version"
     [[ ! -e .git ]] || fail "the source archive holds .git"
-    cmake --preset release >/dev/null
-    cmake --build --preset release >/dev/null
+    cmake_checked cmake --preset release
+    cmake_checked cmake --build --preset release
     ctest --preset release -j "$(nproc)"
+    ;;
+  build-errors)
+    # A release, and the Debian build within it, of a commit that does not
+    # compile fail with the compiler's error on standard error.
+    from_git
+    git clone -q "$source" "$work/broken"
+    echo 'this is not C++' >>"$work/broken/src/conversion.cpp"
+    git -C "$work/broken" -c user.name=check -c user.email=check@invalid commit -qam "does not compile"
+    preset=$(basename "$build")
+    for step in "packaging/release.sh --no-tests --no-sources $work/dist $preset" \
+      "packaging/debian-build.sh $preset $work/debian-build"; do
+      status=0
+      (cd "$work/broken" && bash $step) >/dev/null 2>"$work/errors" || status=$?
+      ((status != 0)) || fail "$step ended with status 0"
+      grep -q 'conversion.cpp:.*error' "$work/errors" ||
+        fail "$step did not show the compiler's error: $(tail -n 5 "$work/errors")"
+      echo "${step%% *}: status $status, the compiler's error shown"
+    done
     ;;
   version)
     # project() holds the one version; what cannot be made from it must
@@ -226,11 +244,11 @@ case $check in
     # A build with none of the release's options is the caller's: dynamic,
     # unstripped, built with the flags given, and without the tests, which
     # need more than a compiler.
-    CXXFLAGS=-DTEMPERATURA_CALLERS_FLAG cmake -S "$source" -B "$work/plain" -G Ninja \
-      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+    CXXFLAGS=-DTEMPERATURA_CALLERS_FLAG cmake_checked cmake -S "$source" -B "$work/plain" -G Ninja \
+      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
     [[ $(cache_value "$work/plain" BUILD_TESTING) == OFF ]] ||
       fail "a plain build builds the tests"
-    cmake --build "$work/plain" >/dev/null
+    cmake_checked cmake --build "$work/plain"
     description=$(file -b "$work/plain/src/temperatura")
     [[ $description == *"dynamically linked"* ]] || fail "not dynamic: $description"
     [[ $description == *"not stripped"* ]] || fail "stripped: $description"

@@ -21,6 +21,7 @@ flags() { dpkg-architecture -a "$arch" -c dpkg-buildflags --get "$1" 2>/dev/null
 # CMake adds them to a port's toolchain flags (its sysroot) rather than
 # replacing those.
 CXXFLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" LDFLAGS="$(flags LDFLAGS)" \
-  cmake --preset "$preset" -B "$build" --fresh --no-warn-unused-cli -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None \
-  -DTEMPERATURA_WERROR=OFF -DTEMPERATURA_LINK= -DTEMPERATURA_STRIP=OFF -DTEMPERATURA_HARDEN=OFF >/dev/null
-cmake --build "$build" >/dev/null
+  cmake_checked cmake --preset "$preset" -B "$build" --fresh --no-warn-unused-cli -DBUILD_TESTING=OFF \
+  -DCMAKE_BUILD_TYPE=None -DTEMPERATURA_WERROR=OFF -DTEMPERATURA_LINK= -DTEMPERATURA_STRIP=OFF \
+  -DTEMPERATURA_HARDEN=OFF
+cmake_checked cmake --build "$build"

@@ -71,14 +71,14 @@ $tests && testing=ON
 shipped=()
 for preset in "${presets[@]}"; do
   # Without the tests, the test strides a preset sets are unused.
-  (cd "$src" && cmake --preset "$preset" --no-warn-unused-cli -DBUILD_TESTING=$testing >/dev/null)
+  (cd "$src" && cmake_checked cmake --preset "$preset" --no-warn-unused-cli -DBUILD_TESTING=$testing)
   left_out=$(build_value "$src/build/$preset" not_shipped)
   if [[ -n $left_out ]]; then
     echo "== $preset: left out of this release: $left_out" >&2
     continue
   fi
   echo "== $preset: build" >&2
-  cmake --build "$src/build/$preset" >/dev/null
+  cmake_checked cmake --build "$src/build/$preset"
   shipped+=("$preset")
 done
 presets=("${shipped[@]}")

@@ -22,7 +22,7 @@ sources=(src/*.cpp src/*.h tests/*/*.cpp tests/*/*.h)
 clang-format --dry-run -Werror "${sources[@]}"
 # Each file is linted with the build that compiles it; configuring is enough.
 for preset in release fuzz; do
-  cmake --preset "$preset" >/dev/null
+  cmake_checked cmake --preset "$preset"
 done
 # clang-tidy counts on standard error the warnings it hides in system
 # headers; only its findings are worth reading.
@@ -47,7 +47,7 @@ for preset in "${presets[@]}"; do
   start=$SECONDS verdict=failed
   : >"$logs/$preset"
   echo "== $preset: configure and build"
-  if cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"; then
+  if cmake_checked cmake --preset "$preset" && cmake_checked cmake --build --preset "$preset"; then
     echo "== $preset: test"
     ctest --preset "$preset" -j "$jobs" | tee "$logs/$preset" && verdict=passed
   fi

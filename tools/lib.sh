@@ -38,6 +38,23 @@ build_value() {
   sed -n "s/^$2=//p" "$1/build.txt"
 }
 
+# Runs COMMAND (a CMake configure or build) with its output kept, and
+# shows that output on standard error when it fails, the compiler's errors
+# included. A CMake warning fails it too, as a compiler warning does, since
+# CMake itself ends such a run with status 0.
+cmake_checked() {
+  local log status=0
+  log=$(mktemp "${TMPDIR:-/tmp}/cmake.XXXXXX")
+  "$@" >"$log" 2>&1 || status=$?
+  if ((status == 0)) && grep -Eq '^CMake (Deprecation |Dev )?Warning' "$log"; then
+    echo "CMake warned, which fails the run:" >>"$log"
+    status=1
+  fi
+  ((status == 0)) || cat "$log" >&2
+  rm -f "$log"
+  return "$status"
+}
+
 # The full path of PROGRAM, a build's program, or the reason to build it first.
 built_program() {
   [[ -x $1 ]] || { echo "no program at $1: build it first (cmake --build --preset release)" >&2; return 1; }
