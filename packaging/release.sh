@@ -38,8 +38,8 @@ out=${1:-dist}
 shift $(($# > 0 ? 1 : 0))
 
 presets=("$@")
+bash tools/install-missing.sh python3 dpkg-dev
 ((${#presets[@]})) || mapfile -t presets < <(shipped_presets)
-bash tools/install-missing.sh dpkg-dev
 mapfile -t packages < <(bash tools/packages.sh "${presets[@]}")
 bash tools/install-missing.sh "${packages[@]}"
 

@@ -10,8 +10,9 @@ source tools/lib.sh
 
 presets=("$@")
 
-# The ports' compilers are named by the triplets that dpkg-dev gives.
-bash tools/install-missing.sh dpkg-dev
+# The presets are read with Python's json, and the ports' compilers are
+# named by the triplets that dpkg-dev gives.
+bash tools/install-missing.sh python3 dpkg-dev
 mapfile -t packages < <(bash tools/packages.sh "${presets[@]}")
 bash tools/install-missing.sh "${packages[@]}"
 

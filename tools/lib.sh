@@ -70,13 +70,10 @@ package_owner() {
   return 1
 }
 
-# Every configure preset that is not hidden, in the file's order. Read from
-# the file itself, so that it answers before CMake is installed.
+# Every configure preset that is not hidden, in the file's order. Read by
+# tools/presets.py, so that it answers before CMake is installed.
 visible_presets() {
-  awk -F'"' '/"configurePresets"/ { inside = 1 } /"buildPresets"/ { inside = 0; show() }
-    function show() { if (name != "" && !hidden) print name; name = "" }
-    inside && $2 == "name" { show(); name = $4; hidden = 0 }
-    inside && $2 == "hidden" && /true/ { hidden = 1 }' "$project_root/CMakePresets.json"
+  python3 "$project_root/tools/presets.py" visible
 }
 
 # The configure presets that the release ships, in the file's order: those
@@ -92,8 +89,7 @@ shipped_presets() {
 # What a configure preset itself sets for KEY (a cache variable, or
 # toolchainFile), not what it inherits: preset_value PRESET KEY.
 preset_value() {
-  awk -F'"' -v preset="$1" -v key="$2" '/"name":/ { name = $4 } name == preset && $2 == key { print $4 }' \
-    "$project_root/CMakePresets.json"
+  python3 "$project_root/tools/presets.py" value "$1" "$2"
 }
 
 # private_apt, which configuring a build uses too, is the build's own.

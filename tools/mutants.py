@@ -15,7 +15,6 @@ line only Windows compiles, --preset windows-x64.
 Usage: python3 tools/mutants.py [--preset PRESET] [--only REGEX]    (from the project's root)
 """
 import argparse
-import json
 import os
 import re
 import shutil
@@ -23,6 +22,8 @@ import signal
 import subprocess
 import sys
 import tempfile
+
+from presets import test_presets
 
 SWAPS = [(r"<=", "<"), (r"(?<![<>=!])<(?![<=])", "<="), (r">=", ">"),
          (r"(?<![<>=-])>(?![>=])", ">="), (r"==", "!="), (r"!=", "=="),
@@ -41,7 +42,7 @@ STUCK_SECONDS = 300
 def excluded_labels(preset):
     """The labels that a test preset leaves out, itself or through what it inherits: a
     label filter on ctest's command line takes the place of the preset's."""
-    presets = {p["name"]: p for p in json.load(open("CMakePresets.json"))["testPresets"]}
+    presets = test_presets()
     p = presets[preset]
     while "label" not in p.get("filter", {}).get("exclude", {}) and "inherits" in p:
         inherits = p["inherits"]
