@@ -262,25 +262,21 @@ case $check in
       fail "a build with no type is not optimised with the caller's flags"
     ;;
   linkmode-linux)
-    # Stripped, its relocations made read-only once done, every symbol bound
-    # at start (static-pie, shared-libc), and no executable stack. Static:
-    # one file needing no loader or library; static-pie also randomised.
-    # shared-libc: only the C library and its loader are shared.
-    mode=$(build_value "$build" link) program=$build/src/temperatura
+    # The link mode, read from the program file itself, is the one that
+    # docs/release.md gives for its architecture (the preset's). Stripped,
+    # its relocations made read-only once done, every symbol bound at start
+    # (static-pie, dynamic), and no executable stack. A dynamic one shares
+    # only the C library and its loader.
+    program=$build/src/temperatura
+    arch=$(preset_value "$(basename "$build")" TEMPERATURA_DEBIAN_ARCH)
+    mode=$(python3 "$source/packaging/link_mode.py" "$program" "${arch:-$(dpkg --print-architecture)}")
     description=$(file -b "$program")
     segments=$(readelf -lW "$program")
-    case $mode in
-      static-pie) [[ $description == *"static-pie linked"* ]] || fail "not static-pie: $description" ;;
-      static) [[ $description == *"statically linked"* ]] || fail "not static: $description" ;;
-      shared-libc)
-        [[ $description == *"dynamically linked"* ]] || fail "not dynamic: $description"
-        needed=$(needed_beyond_libc "$program")
-        [[ -z $needed ]] || fail "needs more than the C library: $needed"
-        ;;
-      *) fail "unknown link mode $mode" ;;
-    esac
+    if [[ $mode == dynamic ]]; then
+      needed=$(needed_beyond_libc "$program")
+      [[ -z $needed ]] || fail "needs more than the C library: $needed"
+    fi
     [[ $description == *", stripped"* ]] || fail "not stripped: $description"
-    [[ $mode == shared-libc || $segments != *INTERP* ]] || fail "asks for a dynamic loader"
     [[ $segments == *GNU_RELRO* ]] || fail "no RELRO segment"
     grep -E 'GNU_STACK.* RW +0x' <<<"$segments" >/dev/null || fail "executable stack"
     if [[ $mode != static ]]; then
@@ -295,7 +291,7 @@ case $check in
     # A static program holds the point release's glibc, the one whose source
     # the release ships; a dynamic one none of it but the start files.
     sources=$(bash "$source/packaging/notices.sh" --sources "$build")
-    if [[ $mode == shared-libc ]]; then
+    if [[ $mode == dynamic ]]; then
       [[ -z $sources ]] || fail "holds parts of $sources beyond its start files"
     else
       glibc=glibc=$(bash "$source/cmake/debian-sysroot.sh" --version)

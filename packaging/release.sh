@@ -105,6 +105,17 @@ for preset in "${presets[@]}"; do
   bash "$src/packaging/package.sh" deb "$build-debian" "$release" >/dev/null
 done
 
+# The suites ran in the source archive, outside git, where the checks of
+# what a release makes from a commit are skipped: that two releases of it
+# are the same bytes, and that its source archive passes its own suite.
+# They run here, on the commit this release is made from.
+if $tests; then
+  for check in reproducible source; do
+    echo "== the release from this commit: $check" >&2
+    bash packaging/check.sh "$check" "$src/build/release" >&2
+  done
+fi
+
 bash "$src/packaging/describe.sh" "$release" "$commit" "$src" "${builds[@]}"
 (cd "$release" && ls temperatura[-_]* BUILDINFO | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
 if [[ -e $out ]]; then

@@ -32,6 +32,8 @@ constexpr std::size_t kNumberSize = 128;
 char buffer[kBufferSize];
 std::size_t kept = 0;
 int firstError = 0;
+// Whether firstError is a cause that a later write may name better.
+bool firstVague = false;
 
 #ifdef _WIN32
 // Windows' errors for a pipe whose reader has gone (ERROR_BROKEN_PIPE,
@@ -49,18 +51,28 @@ int cause(int error) {
   return error;
 }
 
+// Wine's C runtime fails a write that the system took only part of, as a
+// file whose disk fills gives, with EINVAL and no system error behind it;
+// the next write then fails with the system's own cause, ENOSPC.
+bool vague(int error) { return error == EINVAL && _doserrno == 0; }
+
 long writeSome(const char* data, std::size_t size) {
   return _write(1, data, static_cast<unsigned>(size));
 }
 #else
 int cause(int error) { return error; }
 
+bool vague(int /*error*/) { return false; }
+
 long writeSome(const char* data, std::size_t size) { return write(1, data, size); }
 #endif
 
+// Notes a write that failed for good. The run reports the first cause,
+// unless that one was vague and a later write names one.
 void fail(int error) {
-  if (firstError == 0) {
+  if (firstError == 0 || (firstVague && !vague(error))) {
     firstError = error != 0 ? error : EIO;
+    firstVague = vague(error);
   }
 }
 

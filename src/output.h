@@ -16,7 +16,8 @@ void number(const char* format, double value);
 
 // Writes everything kept so far, waiting while the stream is not ready.
 // Returns the cause (an errno value) of the first write that failed in the
-// run, or 0.
+// run (or of a later one, where the C runtime gave the first no cause of
+// its own), or 0.
 int flushOutput();
 
 #endif

@@ -6,7 +6,8 @@
 # the start or from any one write on.
 # Usage: streams.sh CHECK LINE_END COMMAND...
 #   CHECK is one of: prompts, full, closed-output, reader-gone,
-#   reader-gone-sigpipe-ignored, write-fails-part-way (needs strace).
+#   reader-gone-sigpipe-ignored, disk-fills (skipped, status 77, where no
+#   mount namespace can be made), write-fails-part-way (needs strace).
 set -euo pipefail
 check=$1 line_end=$2
 shift 2
@@ -98,6 +99,32 @@ case $check in
       expect_write_failure "$status"
       grep -q 'No space left on device' "$work/errors" || { cat "$work/errors"; exit 1; }
     done
+    ;;
+  disk-fills)
+    # The output appended to a file on a file system of one page, with 96
+    # bytes left: the disk fills in the middle of a write. The file system
+    # is made in a mount namespace of the check's own, as root or in a user
+    # namespace; where the kernel allows neither, the check is skipped.
+    namespace=(unshare --mount)
+    ((EUID == 0)) || namespace=(unshare --user --map-root-user --mount)
+    "${namespace[@]}" true 2>/dev/null || { echo "skipped: no mount namespace for this user"; exit 77; }
+    mkdir "$work/disk"
+    page=4096 left=96
+    printf '1 37' >"$work/input"
+    "${namespace[@]}" bash -c '
+      disk=$1 page=$2 left=$3 input=$4
+      shift 4
+      mount -t tmpfs -o size=$page tmpfs "$disk"
+      head -c $((page - left)) /dev/zero >"$disk/output"
+      status=0
+      "$@" <"$input" >>"$disk/output" 2>"$disk/../errors" || status=$?
+      echo "$status $(stat -c %s "$disk/output")" >"$disk/../outcome"
+    ' bash "$work/disk" "$page" "$left" "$work/input" "$@" </dev/null >/dev/null 2>&1
+    read -r status size <"$work/outcome"
+    ((size == page)) || { echo "the file holds $size bytes, not the page's $page"; exit 1; }
+    expect_write_failure "$status"
+    grep -qE $'cannot write standard output: No space left on device\r?$' "$work/errors" ||
+      { cat "$work/errors"; exit 1; }
     ;;
   *)
     echo "unknown check $check" >&2
