@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The temperatura authors
 // SPDX-License-Identifier: MIT
-// Waiting on a non-blocking descriptor with poll. Windows' standard streams
-// have no such mode, so there nothing is ever waited on.
+// Waiting on a non-blocking descriptor with poll. On Windows nothing is
+// waited on: a pipe its creator set to PIPE_NOWAIT is read as it stands,
+// and when it is empty the program takes that for the end of input.
 #include "ready.h"
 
 #include <cerrno>
