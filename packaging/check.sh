@@ -43,7 +43,9 @@ uninstall_refuses() {
   local status=0
   cmake -P "$build/uninstall.cmake" >/dev/null 2>"$work/errors" || status=$?
   ((status != 0)) || fail "an uninstall with nothing to remove ended with status 0"
-  grep -q "$1" "$work/errors" || fail "the uninstall did not say \"$1\": $(cat "$work/errors")"
+  # CMake wraps a message's lines where it likes: its words are compared.
+  [[ $(tr -s ' \n' '  ' <"$work/errors") == *"$1"* ]] ||
+    fail "the uninstall did not say \"$1\": $(cat "$work/errors")"
 }
 
 # Makes the release's package of the given kind from $build and prints its path.
