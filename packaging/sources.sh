@@ -38,7 +38,11 @@ for source in "${wanted[@]}"; do
   echo "== sources: $name $version" >&2
   (cd "$out" && apt-get "${apt_options[@]}" source --download-only "$source" >/dev/null 2>&1) && continue
   # Kept in the pool for the binaries built with it, but not in the index.
-  pool=${mirror}pool/main/${name:0:1}/$name
+  # Debian's pool files a source under its first letter, or its first
+  # four for one named lib*: pool/main/libx/libxml2.
+  prefix=${name:0:1}
+  [[ $name != lib?* ]] || prefix=${name:0:4}
+  pool=${mirror}pool/main/$prefix/$name
   dsc=${name}_${version#*:}.dsc
   fetch "$pool/$dsc" "$out/$dsc"
   while read -r sum _ file; do
