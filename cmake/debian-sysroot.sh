@@ -32,7 +32,7 @@ source "$(dirname "$0")/private-apt.sh"
 # after this machine's release, not its -security or -updates suite.
 point_release() {
   local codename
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  codename=$(machine_codename)
   apt-cache madison libc6-dev | awk -F' [|] ' -v suite=" $codename/main " 'index($3, suite) { print $2; exit }'
 }
 usage="usage: bash cmake/debian-sysroot.sh ARCH CACHE | --version"
@@ -58,7 +58,7 @@ mkdir -p "$apt/debs" "$root/.packages"
 updated=0
 private_apt "$apt" deb "$arch" || updated=$?
 # The release's Release file lists the architectures it has packages for.
-codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+codename=$(machine_codename)
 architectures=$(cat "$apt"/lists/*_dists_"${codename}"_*Release 2>/dev/null | sed -n 's/^Architectures: //p')
 if [[ -n $architectures && " $architectures " != *" $arch "* ]]; then
   echo "Debian $codename has no $arch packages" >&2

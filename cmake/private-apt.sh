@@ -1,7 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 # Apt state of a script's own, for the sysroot that configuring a build
-# makes and for the release's sources. Sourced, not run.
+# makes and for the release's sources, and the release this machine runs.
+# Sourced, not run.
+
+# The codename of this machine's Debian release (bookworm, trixie).
+machine_codename() {
+  (. /etc/os-release && echo "$VERSION_CODENAME")
+}
 
 # Apt state of a script's own in DIR, from this machine's apt sources as
 # TYPE lines (deb or deb-src), for ARCH (this machine's by default), so that

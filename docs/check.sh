@@ -17,7 +17,7 @@ fail() { echo "$*"; failed=1; }
 # The README's first block is a run at a terminal: the answers 1 and 37 are
 # typed lines of their own, and the result line ends without a newline.
 # The gloss of its lines, in a table below it, is the README's alone.
-expected=$(awk '/^```/ { if (++fences == 2) exit; next } fences == 1' "$readme" |
+expected=$(python3 "$source/tools/markdown.py" code-block "$readme" "# temperatura" 1 |
   grep -vx -e '\$ temperatura' -e 1 -e 37)
 actual=$(printf '1\n37\n' | "$program"; echo x)
 [[ ${actual%x} == "$expected" ]] || fail "the README's dialogue is not the program's"

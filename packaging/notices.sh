@@ -43,15 +43,10 @@ arch=$(build_value "$build" arch)
 
 # The files the program holds parts of: the archives the linker took members
 # of, and the objects it loaded. Shared libraries are only named in it.
-archives() {
-  awk '/^Discarded input sections/ { exit } /^[^ ]+\.a\(/ { sub(/\(.*/, ""); print }' "$map" |
-    (cd "$build" && xargs -r -d '\n' realpath -s) | sort -u
-}
+linkmap() { python3 "$project_root/tools/linkmap.py" "$1" "$map" | (cd "$build" && xargs -r -d '\n' realpath -s); }
+archives() { linkmap archives | sort -u; }
 linked() {
-  {
-    archives
-    awk '/^LOAD / && $2 ~ /\.(o|obj)$/ { print $2 }' "$map" | (cd "$build" && xargs -r -d '\n' realpath -s)
-  } | grep -v "^$build/" | sort -u
+  { linkmap archives && linkmap objects; } | grep -v "^$build/" | sort -u
 }
 
 # The Debian package that owns a file: one of the sysroot's, whose files

@@ -25,7 +25,7 @@ if [[ -z ${TEMPERATURA_DEBIAN_NAMESPACE:-} ]]; then
   TEMPERATURA_DEBIAN_NAMESPACE=1 exec unshare --mount --propagation private --pid --kill-child \
     bash "$PWD/tools/debian.sh" "$release" "$@"
 fi
-bash tools/install-missing.sh debootstrap git
+bash tools/install-missing.sh debootstrap git python3
 
 root=$PWD/build/debian/$release
 clone=/root/temperatura
@@ -33,11 +33,7 @@ clone=/root/temperatura
 # The README's commands: the first two code blocks of its build section
 # (install the tools, then build and run) and the third of its tests
 # section (every preset), one line each.
-code_block() {
-  awk -v section="## $1" -v wanted="$2" '/^## / { inside = $0 == section }
-    inside && /^```/ { if (open) { open = 0; if (block == wanted) exit } else { open = 1; block++ }; next }
-    inside && open && block == wanted' README.md
-}
+code_block() { python3 tools/markdown.py code-block README.md "## $1" "$2"; }
 install=$(code_block "Get, build and run" 1)
 commands=("$install && $(code_block "Get, build and run" 2)" "$(code_block Tests 3)")
 [[ $install == *"apt-get install"* && ${commands[0]} == *"cmake --build"* &&

@@ -103,6 +103,6 @@ needed_beyond_libc() {
 # The mirror that this machine's own release comes from.
 apt_mirror() {
   local codename
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  codename=$(machine_codename)
   apt-get indextargets --format '$(REPO_URI)' "Codename: $codename" 'Identifier: Packages' | sed -n 1p
 }

@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+"""What a GNU linker's map (-Map=FILE) says a program was made of: the one
+reader of link maps, for the notices and for the checks.
+
+Usage: python3 tools/linkmap.py archives MAP   the archives it took members of
+       python3 tools/linkmap.py objects MAP    the object files it loaded
+Each path once, as the map writes it (relative to the build folder, or
+absolute), in the map's order.
+"""
+import re
+import sys
+
+# "/path/libc.a(printf.o)" opens a line of the list of archive members
+# included, which ends where the discarded sections are listed.
+MEMBER = re.compile(r"^(\S+\.a)\(")
+# "LOAD /path/crt1.o" in the memory map; shared libraries are LOADed too,
+# and only named, so only objects count.
+LOAD = re.compile(r"^LOAD (\S+\.(?:o|obj))$")
+
+
+def archives(text):
+    included = text.split("\nDiscarded input sections", 1)[0]
+    return unique(m.group(1) for m in map(MEMBER.match, included.splitlines()) if m)
+
+
+def objects(text):
+    return unique(m.group(1) for m in map(LOAD.match, text.splitlines()) if m)
+
+
+def unique(paths):
+    return list(dict.fromkeys(paths))
+
+
+def main(argv):
+    readers = {"archives": archives, "objects": objects}
+    if len(argv) != 3 or argv[1] not in readers:
+        sys.exit(__doc__.split("\n\n", 1)[1])
+    with open(argv[2], encoding="utf-8", errors="surrogateescape") as f:
+        for path in readers[argv[1]](f.read()):
+            print(path)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
