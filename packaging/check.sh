@@ -182,8 +182,12 @@ case $check in
       "${presets[@]}") >/dev/null
     (umask 077 && TZ=XYZ-14 NO_FAKE_STAT=1 faketime -f +400d \
       bash "$work/bb/packaging/release.sh" --no-tests --no-sources "$work/bb/dist" "${presets[@]}") >/dev/null
-    [[ $(cd "$work/a/dist" && find . | sort) == "$(cd "$work/bb/dist" && find . | sort)" ]] ||
-      fail "the releases hold other files"
+    # The same files, with the same modes: 0755 a folder, 0644 a file.
+    listing() { (cd "$1" && find . -printf '%m %y %p\n' | LC_ALL=C sort -k3); }
+    [[ $(listing "$work/a/dist") == "$(listing "$work/bb/dist")" ]] ||
+      fail "the releases hold other files or modes: $(diff <(listing "$work/a/dist") <(listing "$work/bb/dist"))"
+    odd=$(listing "$work/bb/dist" | grep -Ev '^(755 d|644 f) ' || true)
+    [[ -z $odd ]] || fail "made under umask 077, the release has modes of its own: $odd"
     # Each target gives a package or two, and the release four files of its own.
     files=$(cd "$work/a/dist" && find . -type f | LC_ALL=C sort)
     (($(wc -l <<<"$files") >= ${#presets[@]} + 4)) || fail "the release holds only: $files"

@@ -118,6 +118,10 @@ fi
 
 bash "$src/packaging/describe.sh" "$release" "$commit" "$src" "${builds[@]}"
 (cd "$release" && ls temperatura[-_]* BUILDINFO | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+# Its modes are the release's own, not the umask's: every folder 0755 and
+# every file 0644, as the packages' own contents are.
+find "$release" -type d -exec chmod 0755 {} +
+find "$release" -type f -exec chmod 0644 {} +
 if [[ -e $out ]]; then
   mv "$out" "$release.old"
 fi
