@@ -115,14 +115,9 @@ debian_changelog() {
 
 case $kind in
   tarball)
-    # The static program, its manual, README, LICENSE and the notices of what
-    # is linked into it, in one folder.
+    # The build's component "archive" (src/CMakeLists.txt), in one folder.
     name=$(build_value "$build" archive)
-    DESTDIR=$work/root cmake --install "$build" --prefix /usr >/dev/null
-    mkdir "$work/$name"
-    cp "$work/root/usr/bin/temperatura" "$work/root/usr/share/man/man1/temperatura.1" \
-      "$source/README.md" "$source/LICENSE" "$work/$name/"
-    bash "$source/packaging/notices.sh" "$build" >"$work/$name/THIRD-PARTY-NOTICES.txt"
+    cmake --install "$build" --component archive --prefix "$work/$name" >/dev/null
     normalise "$work/$name" "$work/$name/temperatura"
     tar --sort=name --owner=0 --group=0 --numeric-owner --format=gnu -C "$work" -cf - "$name" |
       gzip -9n >"$out/$name.tar.gz"
@@ -168,9 +163,9 @@ case $kind in
     echo "$deb"
     ;;
   zip)
+    # The build's component "archive" (src/CMakeLists.txt), in one folder.
     name=$(build_value "$build" archive)
-    cmake --install "$build" --prefix "$work/$name" >/dev/null
-    bash "$source/packaging/notices.sh" "$build" | sed 's/$/\r/' >"$work/$name/THIRD-PARTY-NOTICES.txt"
+    cmake --install "$build" --component archive --prefix "$work/$name" >/dev/null
     normalise "$work/$name" "$work/$name/temperatura.exe"
     # No extra fields (owners, access times), no folder entries; DOS times
     # are local, so the zone is fixed.
