@@ -112,7 +112,7 @@ done
 if $tests; then
   for check in reproducible source; do
     echo "== the release from this commit: $check" >&2
-    bash packaging/check.sh "$check" "$src/build/release" >&2
+    bash "packaging/checks/$check.sh" "$src/build/release" >&2
   done
 fi
 

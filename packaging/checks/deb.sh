@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+# The release's Debian package of this build's target, built as Debian
+# builds its programs in a tree of the check's own: lintian-clean with no
+# override, in section utils, depending on the C library, and giving every
+# row of the dialogue table once unpacked.
+# Usage: bash packaging/checks/deb.sh BUILD_DIR [EMULATOR...]
+source "$(dirname "$0")/common.sh"
+(cd "$source" && bash packaging/debian-build.sh "$(basename "$build")" "$work/debian-build")
+deb=$(bash "$source/packaging/package.sh" deb "$work/debian-build" "$work/out")
+# Every error and warning of lintian's fails the check, with no override.
+status=0
+lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || status=$?
+grep -v '^running with root privileges' "$work/lintian" || true
+((status == 0)) || fail "lintian is not clean"
+# Each output is taken whole: grep -q, ending at the first match, could
+# kill its writer with SIGPIPE, and pipefail would then report that.
+contents=$(dpkg-deb --contents "$deb")
+[[ $contents != *lintian/overrides* ]] || fail "the package overrides lintian"
+[[ $(dpkg-deb --field "$deb" Section) == utils ]] || fail "section is not utils"
+depends=$(dpkg-deb --field "$deb" Depends)
+[[ $depends == *"libc6 (>= "* ]] || fail "Depends is \"$depends\", without the C library"
+echo "Depends: $depends"
+dpkg -x "$deb" "$work/root"
+bash "$dialogue/dialogue.sh" "$dialogue/dialogue.tsv" all lf "$@" "$work/root/usr/bin/temperatura"

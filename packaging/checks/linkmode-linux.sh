@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+# The link mode of this build's program, read from the program file
+# itself, is the one that docs/release.md gives for its architecture (the
+# preset's). Stripped, its relocations made read-only once done, every
+# symbol bound at start (static-pie, dynamic), and no executable stack. A
+# dynamic one shares only the C library and its loader.
+# Usage: bash packaging/checks/linkmode-linux.sh BUILD_DIR
+source "$(dirname "$0")/common.sh"
+program=$build/src/temperatura
+arch=$(preset_value "$(basename "$build")" TEMPERATURA_DEBIAN_ARCH)
+mode=$(python3 "$source/packaging/link_mode.py" "$program" "${arch:-$(dpkg --print-architecture)}")
+description=$(file -b "$program")
+segments=$(readelf -lW "$program")
+if [[ $mode == dynamic ]]; then
+  needed=$(needed_beyond_libc "$program")
+  [[ -z $needed ]] || fail "needs more than the C library: $needed"
+fi
+[[ $description == *", stripped"* ]] || fail "not stripped: $description"
+[[ $segments == *GNU_RELRO* ]] || fail "no RELRO segment"
+grep -E 'GNU_STACK.* RW +0x' <<<"$segments" >/dev/null || fail "executable stack"
+if [[ $mode != static ]]; then
+  [[ $(readelf -d "$program") == *BIND_NOW* ]] || fail "no BIND_NOW"
+fi
+# Only the C library and the compiler's runtime: parts of the C++ library
+# (from_chars brings its exception support and static initialisers) add
+# a quarter to the memory a run takes (bench/startup.sh).
+while read -r p _; do
+  [[ $p == libc6-dev* || $p == libgcc-*-dev* ]] || fail "holds parts of $p"
+done < <(bash "$source/packaging/notices.sh" --packages "$build")
+# A static program holds the point release's glibc, the one whose source
+# the release ships; a dynamic one none of it but the start files.
+sources=$(bash "$source/packaging/notices.sh" --sources "$build")
+if [[ $mode == dynamic ]]; then
+  [[ -z $sources ]] || fail "holds parts of $sources beyond its start files"
+else
+  glibc=glibc=$(bash "$source/cmake/debian-sysroot.sh" --version)
+  [[ $sources == "$glibc" ]] || fail "holds ${sources:-no glibc}, not the point release's $glibc"
+fi
+echo "$mode; holds ${sources:-only the start files of glibc}"

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+# The Windows program imports Windows' own DLLs only: no libstdc++, libgcc
+# or winpthread beside the .exe.
+# Usage: bash packaging/checks/linkmode-windows.sh BUILD_DIR
+source "$(dirname "$0")/common.sh"
+dlls=$(x86_64-w64-mingw32-objdump -p "$build/src/temperatura.exe" | awk '/DLL Name:/ { print $3 }')
+for dll in $dlls; do
+  case ${dll,,} in
+    kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*) ;;
+    *) fail "imports $dll" ;;
+  esac
+done

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+# Two clones of the last commit, at paths of different lengths, each made
+# into a release of the x86-64 and Windows targets under another umask,
+# time zone and clock, must give the same bytes and modes: the source, the
+# tar.gz, the Debian package, the zip, the SPDX document, BUILDINFO and
+# SHA256SUMS alike. The suites, which these releases would run, are the
+# ones running this, and the sources are Debian's own files, fetched from a
+# mirror. faketime moves the clock only: by default it would move the
+# times that files report too. The targets are this build's own and every
+# other shipped one that names no Debian architecture of its own: those
+# that run at full speed here.
+# Usage: bash packaging/checks/reproducible.sh BUILD_DIR
+source "$(dirname "$0")/common.sh"
+from_git
+presets=("$(basename "$build")")
+for preset in $(shipped_presets); do
+  [[ $preset == "${presets[0]}" || -n $(preset_value "$preset" TEMPERATURA_DEBIAN_ARCH) ]] ||
+    presets+=("$preset")
+done
+for copy in a bb; do
+  git clone -q "$source" "$work/$copy"
+done
+(umask 022 && TZ=UTC0 bash "$work/a/packaging/release.sh" --no-tests --no-sources "$work/a/dist" \
+  "${presets[@]}") >/dev/null
+(umask 077 && TZ=XYZ-14 NO_FAKE_STAT=1 faketime -f +400d \
+  bash "$work/bb/packaging/release.sh" --no-tests --no-sources "$work/bb/dist" "${presets[@]}") >/dev/null
+# The same files, with the same modes: 0755 a folder, 0644 a file.
+listing() { (cd "$1" && find . -printf '%m %y %p\n' | LC_ALL=C sort -k3); }
+[[ $(listing "$work/a/dist") == "$(listing "$work/bb/dist")" ]] ||
+  fail "the releases hold other files or modes: $(diff <(listing "$work/a/dist") <(listing "$work/bb/dist"))"
+odd=$(listing "$work/bb/dist" | grep -Ev '^(755 d|644 f) ' || true)
+[[ -z $odd ]] || fail "made under umask 077, the release has modes of its own: $odd"
+# Each target gives a package or two, and the release four files of its own.
+files=$(cd "$work/a/dist" && find . -type f | LC_ALL=C sort)
+(($(wc -l <<<"$files") >= ${#presets[@]} + 4)) || fail "the release holds only: $files"
+for name in $files; do
+  cmp "$work/a/dist/$name" "$work/bb/dist/$name" || fail "$name differs between the two releases"
+  echo "${name#./}: the same bytes from both releases"
+done
+# The SPDX document's verification code, computed again from the files
+# it lists, by SPDX 2.3's clause 7.9: the files' SHA1s sorted, joined, hashed.
+spdx=$(ls "$work"/a/dist/*.spdx)
+code=$(sed -n 's|^FileName: \./||p' "$spdx" | while read -r name; do
+  python3 -c 'import hashlib, sys; print(hashlib.sha1(open(sys.argv[1], "rb").read()).hexdigest())' \
+    "$work/a/dist/$name"
+done | python3 -c 'import hashlib, sys; print(hashlib.sha1("".join(sorted(sys.stdin.read().split())).encode()).hexdigest())')
+grep -qx "PackageVerificationCode: $code" "$spdx" ||
+  fail "the SPDX document's verification code is not $code, SPDX 2.3's over its files"
+echo "${spdx##*/}: PackageVerificationCode $code, as SPDX 2.3 computes it"
