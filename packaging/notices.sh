@@ -2,17 +2,17 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 # Writes the notices that a built program owes to what is linked into it,
-# taken from the build's link map, so that no target can leave one out:
-# every Debian package that provided a file the linker took something from
-# (a C library, a compiler runtime), with its version, its source package
-# and its copyright file in full, and, for a program linked dynamically,
-# the C library it needs. A linked file that no package owns fails. The
-# packages are this machine's, or those a port's sysroot was made of
-# (cmake/debian-sysroot.sh), named NAME:ARCH.
+# from the table of its components (packaging/components.py, read from the
+# link map), so that no target can leave one out: every Debian package
+# that provided a file the linker took something from (a C library, a
+# compiler runtime), with its version, its source package and its
+# copyright file in full, and, for a program linked dynamically, the C
+# library it needs.
 #
 # What must ship with the program follows from what is inside it: the
 # source of every library under the LGPL that it holds a part of, which is
-# glibc when any member of its static libraries is linked in. glibc's start
+# glibc when any member of its static libraries is linked in (the rule is
+# components.py's --sources). glibc's start
 # files (crt1.o, crti.o, crtn.o), all of glibc that a dynamic program
 # holds, carry its exception, which lets them be linked into any program
 # without conditions, and the compiler's runtime carries GCC's runtime
@@ -32,83 +32,20 @@ fi
 (($# == 1)) || { echo "$usage" >&2; exit 2; }
 build=$(realpath "$1")
 source "$(dirname "$0")/../tools/lib.sh"
-map=$(find "$build/src" -maxdepth 1 -name 'temperatura*.map' -print -quit)
-[[ -n $map ]] || { echo "no link map in $build/src: build the program first" >&2; exit 1; }
+# The table of what the linker put into the program, one package a line:
+# PACKAGE VERSION SOURCE SOURCE_VERSION COPYRIGHT_FILE.
+table=$(python3 "$project_root/packaging/components.py" --packages "$build")
 cache() { cache_value "$build" "$1"; }
-# A sysroot made of Debian's packages keeps each in .packages; the cross
-# compiler's own is this machine's packages' files.
-sysroot=$(cache TEMPERATURA_SYSROOT_DIR)
-[[ -d $sysroot/.packages ]] || sysroot=
-arch=$(build_value "$build" arch)
-
-# The files the program holds parts of: the archives the linker took members
-# of, and the objects it loaded. Shared libraries are only named in it.
-linkmap() { python3 "$project_root/tools/linkmap.py" "$1" "$map" | (cd "$build" && xargs -r -d '\n' realpath -s); }
-archives() { linkmap archives | sort -u; }
-linked() {
-  { linkmap archives && linkmap objects; } | grep -v "^$build/" | sort -u
-}
-
-# The Debian package that owns a file: one of the sysroot's, whose files
-# sit under its .packages/NAME, or this machine's.
-owner() {
-  local package
-  if [[ -n $sysroot && $1 == "$sysroot"/* ]]; then
-    for package in "$sysroot"/.packages/*; do
-      if [[ -e $package${1#"$sysroot"} ]]; then
-        echo "${package##*/}:$arch"
-        return
-      fi
-    done
-    return 1
-  fi
-  package_owner "$1"
-}
-
-# A field of a package's control data (Version, source:Package,
-# source:Version), read where the package is.
-field() {
-  local control=$sysroot/.packages/${1%:*}/DEBIAN/control source
-  if [[ $1 != *:* ]]; then
-    dpkg-query -W -f="\${$2}" "$1"
-    return
-  fi
-  source=$(sed -n 's/^Source: //p' "$control")
-  case $2 in
-    source:Package) echo "${source%% *}" | grep . || sed -n 's/^Package: //p' "$control" ;;
-    source:Version) sed -n 's/^Source: .*(\(.*\))$/\1/p' "$control" | grep . || field "$1" Version ;;
-    *) sed -n "s/^$2: //p" "$control" ;;
-  esac
-}
-copyright() {
-  if [[ $1 == *:* ]]; then
-    realpath "$sysroot/.packages/${1%:*}/usr/share/doc/${1%:*}/copyright"
-  else
-    realpath "/usr/share/doc/$1/copyright"
-  fi
-}
-
-packages=()
-while IFS= read -r file; do
-  package=$(owner "$file") || { echo "no Debian package owns $file, which the program links" >&2; exit 1; }
-  packages+=("$package")
-done < <(linked)
-mapfile -t packages < <(printf '%s\n' "${packages[@]}" | grep . | sort -u)
 
 case $mode in
   packages)
-    for p in "${packages[@]}"; do
-      echo "$p $(field "$p" Version) $(copyright "$p")"
-    done
+    while read -r p v _ _ copyright; do
+      echo "$p $v $copyright"
+    done <<<"$table"
     exit
     ;;
   sources)
-    while IFS= read -r file; do
-      p=$(owner "$file")
-      if [[ $(field "$p" source:Package) == glibc ]]; then
-        echo "glibc=$(field "$p" source:Version)"
-      fi
-    done < <(archives | grep -v "^$build/") | sort -u
+    python3 "$project_root/packaging/components.py" --sources "$build"
     exit
     ;;
   needs)
@@ -167,22 +104,21 @@ from a Debian mirror with \`apt-get source NAME=VERSION\`.
 
 EOF
 fi
-for p in "${packages[@]}"; do
-  echo "Package: $p $(field "$p" Version) (source: $(field "$p" source:Package) $(field "$p" source:Version))"
-done
+while read -r p v source source_version _; do
+  echo "Package: $p $v (source: $source $source_version)"
+done <<<"$table"
 # Each copyright file once, then in full every licence they refer to in
 # Debian's /usr/share/common-licenses, which a user of another system lacks.
 declare -A shown
 licences=()
-for p in "${packages[@]}"; do
-  file=$(copyright "$p")
+while read -r p _ _ _ file; do
   if [[ -z ${shown[$file]:-} ]]; then
     shown[$file]=1
     printf '\n==== %s: %s\n\n' "$p" "/usr/share/doc/${p%:*}/copyright"
     cat "$file"
     mapfile -t -O "${#licences[@]}" licences < <(grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9]' "$file")
   fi
-done
+done <<<"$table"
 for licence in $(printf '%s\n' "${licences[@]}" | sort -u); do
   [[ -f $licence ]] || continue
   printf '\n==== %s\n\n' "$licence"

@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+"""The third-party components that the linker put into a build's program,
+read from its link map: the one table from which the notices, the Debian
+copyright file and the SPDX document are written.
+
+Each component is the Debian package that provided a file the linker took
+something from: an archive it took members of, an object it loaded (both
+held in the program, STATIC_LINK), or the C library a dynamic program
+needs (not held, DYNAMIC_LINK). The packages are this machine's, or those a
+port's sysroot was made of (cmake/debian-sysroot.sh), named NAME:ARCH.
+A linked file that no package owns, or a source package that LICENCES
+below does not know, stops the run, so a new target cannot leave one out.
+
+Usage: python3 packaging/components.py BUILD_DIR             (the table, as JSON)
+       python3 packaging/components.py --packages BUILD_DIR  (PACKAGE VERSION SOURCE SOURCE_VERSION COPYRIGHT)
+       python3 packaging/components.py --sources BUILD_DIR   (the sources to ship, NAME=VERSION)
+"""
+import glob
+import json
+import os
+import re
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import linkmap  # noqa: E402
+
+# What each source package's linked parts are under, as SPDX licence
+# expressions, by the source package's name: the licence facts of the
+# release, written here alone. A source that ships in part only as start
+# files (crt1.o and the like) may say so apart. LicenseRef- identifiers
+# have their text in LICENCE_TEXTS.
+GLIBC = {"held": "LGPL-2.1-or-later", "start files": "LicenseRef-glibc-start-files"}
+GCC = {"held": "GPL-3.0-or-later WITH GCC-exception-3.1"}
+LICENCES = [
+    (re.compile(r"glibc$"), GLIBC),
+    # Debian's cross C libraries: glibc, built for a port.
+    (re.compile(r"cross-toolchain-base(-ports)?$"), GLIBC),
+    # The compiler's runtime and C++ library, of any GCC release, native,
+    # cross or for Windows.
+    (re.compile(r"gcc-(\d+|mingw-w64)(-cross(-ports|-mipsen)?)?$"), GCC),
+    # The Windows C runtime and winpthreads: its many licences are those of
+    # its copyright file, in full.
+    (re.compile(r"mingw-w64$"), {"held": "LicenseRef-mingw-w64-runtime"}),
+]
+# glibc's start files, linked into every Linux program, carry this
+# exception to its LGPL, as its sources word it (csu/, sysdeps/*/start.S).
+GLIBC_START_FILES = (
+    "The GNU C Library is free software; you can redistribute it and/or modify it under the terms "
+    "of the GNU Lesser General Public License as published by the Free Software Foundation; either "
+    "version 2.1 of the License, or (at your option) any later version.\n\n"
+    "In addition to the permissions in the GNU Lesser General Public License, the Free Software "
+    "Foundation gives you unlimited permission to link the compiled version of this file with "
+    "other programs, and to distribute those programs without any restriction coming from the use "
+    "of this file. (The GNU Lesser General Public License restrictions do apply in other respects; "
+    "for example, they cover modification of the file, and distribution when not linked into "
+    "another program.)"
+)
+# Where a LicenseRef's full text comes from: a fixed text, or the copyright
+# file of the component that is under it.
+LICENCE_TEXTS = {"LicenseRef-glibc-start-files": GLIBC_START_FILES, "LicenseRef-mingw-w64-runtime": None}
+START_FILES = ("crt1.o", "rcrt1.o", "Scrt1.o", "crti.o", "crtn.o", "gcrt1.o")
+
+
+def cache_value(build, name):
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            key, _, value = line.rstrip("\n").partition("=")
+            if key.split(":", 1)[0] == name and not line.startswith(("#", "//")):
+                return value
+    return ""
+
+
+def build_value(build, name):
+    with open(os.path.join(build, "build.txt"), encoding="utf-8") as f:
+        for line in f:
+            key, _, value = line.rstrip("\n").partition("=")
+            if key == name:
+                return value
+    raise SystemExit(f"{build}/build.txt says nothing of {name}: configure the build again")
+
+
+def control_fields(path):
+    """The fields of a Debian control file (one paragraph), by name."""
+    fields, name = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line[:1] in (" ", "\t") and name:
+                fields[name] += "\n" + line.strip()
+            elif ":" in line:
+                name, _, value = line.partition(":")
+                fields[name] = value.strip()
+    return fields
+
+
+def dpkg_owner(path):
+    """The package of this machine that owns path, where /lib and /usr/lib are one."""
+    candidates = [path, path[4:] if path.startswith("/usr/") else "/usr" + path]
+    for candidate in candidates:
+        result = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True, text=True)
+        for line in result.stdout.splitlines():
+            if not line.startswith("diversion "):
+                return line.split(":", 1)[0].split(",", 1)[0]
+    return None
+
+
+def dpkg_fields(package):
+    fmt = "${Version}\t${source:Package}\t${source:Version}\t${Maintainer}\t${Architecture}"
+    out = subprocess.run(["dpkg-query", "-W", "-f=" + fmt, package], capture_output=True, text=True,
+                         check=True).stdout
+    version, source, source_version, maintainer, arch = out.split("\t")
+    return {"Version": version, "source": source, "source_version": source_version,
+            "Maintainer": maintainer, "Architecture": arch}
+
+
+class Build:
+    """A configured and built tree, with the sysroot its program links, if any."""
+
+    def __init__(self, path):
+        self.path = os.path.realpath(path)
+        maps = sorted(glob.glob(os.path.join(self.path, "src", "temperatura*.map")))
+        if not maps:
+            raise SystemExit(f"no link map in {self.path}/src: build the program first")
+        self.map = maps[0]
+        self.arch = build_value(self.path, "arch")
+        sysroot = cache_value(self.path, "TEMPERATURA_SYSROOT_DIR")
+        self.sysroot = sysroot if sysroot and os.path.isdir(os.path.join(sysroot, ".packages")) else ""
+        programs = [p for p in (os.path.join(self.path, "src", n) for n in ("temperatura", "temperatura.exe"))
+                    if os.path.exists(p)]
+        self.program = programs[0] if programs else ""
+
+    def absolute(self, path):
+        # As `realpath -s` from the build: made absolute and normalised, with
+        # its symbolic links kept, as the package database names files.
+        return os.path.normpath(os.path.join(self.path, path))
+
+    def linked(self):
+        """(file, how) for every file outside the build that the linker took
+        something from: "archive" or "object"."""
+        with open(self.map, encoding="utf-8", errors="surrogateescape") as f:
+            text = f.read()
+        found = {}
+        for how, paths in (("archive", linkmap.archives(text)), ("object", linkmap.objects(text))):
+            for path in paths:
+                path = self.absolute(path)
+                if not path.startswith(self.path + "/"):
+                    found.setdefault(path, how)
+        return sorted(found.items())
+
+    def needed(self):
+        """The shared libraries the program names (DT_NEEDED), read by readelf."""
+        if not self.program or self.program.endswith(".exe"):
+            return []
+        out = subprocess.run(["readelf", "-dW", self.program], capture_output=True, text=True,
+                             check=True).stdout
+        return [line.rsplit("[", 1)[1].rstrip("]") for line in out.splitlines() if "(NEEDED)" in line]
+
+    def loaded_shared(self):
+        """The shared libraries the map LOADs, by file name."""
+        with open(self.map, encoding="utf-8", errors="surrogateescape") as f:
+            lines = [line.split()[1] for line in f if line.startswith("LOAD ") and ".so" in line]
+        return {os.path.basename(p): self.absolute(p) for p in lines}
+
+    def owner(self, path):
+        """The package that owns a linked file: NAME:ARCH for one of the sysroot's."""
+        if self.sysroot and path.startswith(self.sysroot + "/"):
+            inner = path[len(self.sysroot):]
+            for tree in sorted(glob.glob(os.path.join(self.sysroot, ".packages", "*"))):
+                if os.path.lexists(tree + inner):
+                    return f"{os.path.basename(tree)}:{self.arch}"
+            return None
+        return dpkg_owner(path)
+
+    def package_fields(self, package):
+        if ":" not in package:
+            return dpkg_fields(package)
+        name = package.split(":", 1)[0]
+        control = control_fields(os.path.join(self.sysroot, ".packages", name, "DEBIAN", "control"))
+        source = control.get("Source", name)
+        source_name, _, source_version = source.partition(" ")
+        return {"Version": control["Version"], "source": source_name,
+                "source_version": source_version.strip("()") or control["Version"],
+                "Maintainer": control["Maintainer"], "Architecture": control["Architecture"]}
+
+    def copyright(self, package):
+        name = package.split(":", 1)[0]
+        if ":" in package:
+            path = os.path.join(self.sysroot, ".packages", name, "usr", "share", "doc", name, "copyright")
+        else:
+            path = os.path.join("/usr/share/doc", name, "copyright")
+        return os.path.realpath(path)
+
+
+def purl(name, version, arch, source):
+    """The package URL of a Debian package, as scanners match them."""
+    codename_id = os_release("VERSION_ID")
+    quoted = version.replace("%", "%25").replace("+", "%2B").replace(":", "%3A")
+    return f"pkg:deb/debian/{name}@{quoted}?arch={arch}&upstream={source}&distro=debian-{codename_id}"
+
+
+def os_release(key):
+    with open("/etc/os-release", encoding="utf-8") as f:
+        for line in f:
+            k, _, v = line.strip().partition("=")
+            if k == key:
+                return v.strip('"')
+    return ""
+
+
+def components(build_dir):
+    """The table: one entry a package, in the order of their names."""
+    build = Build(build_dir)
+    held = {}
+    for path, how in build.linked():
+        package = build.owner(path)
+        if package is None:
+            raise SystemExit(f"no Debian package owns {path}, which the program links")
+        held.setdefault(package, []).append((path, how))
+    table = []
+    for package, files in sorted(held.items()):
+        table.append(entry(build, package, "STATIC_LINK", files))
+    # A dynamic program holds none of the C library it needs: the package
+    # that gave the linker the library named is its dependency.
+    loaded = build.loaded_shared()
+    needs = {}
+    for soname in build.needed():
+        if soname in loaded:
+            package = build.owner(loaded[soname])
+            if package and package not in held:
+                needs.setdefault(package, []).append((loaded[soname], "shared"))
+    for package, files in sorted(needs.items()):
+        table.append(entry(build, package, "DYNAMIC_LINK", files))
+    return table
+
+
+def entry(build, package, link, files):
+    fields = build.package_fields(package)
+    name, _, arch = package.partition(":")
+    licences = next((l for pattern, l in LICENCES if pattern.match(fields["source"])), None)
+    if licences is None:
+        raise SystemExit(f"packaging/components.py has no licence for source package {fields['source']}"
+                         f" ({package}): add it to LICENCES")
+    start_only = all(how == "object" and os.path.basename(p) in START_FILES for p, how in files)
+    licence = licences["start files"] if start_only and "start files" in licences else licences["held"]
+    if link == "DYNAMIC_LINK":
+        licence = licences["held"]
+    return {
+        "package": package, "name": name, "version": fields["Version"],
+        "arch": arch or fields["Architecture"], "source": fields["source"],
+        "source_version": fields["source_version"], "supplier": fields["Maintainer"],
+        "purl": purl(name, fields["Version"], arch or fields["Architecture"], fields["source"]),
+        "licence": licence, "copyright": build.copyright(package), "link": link,
+        "files": [p for p, _ in files], "archives": any(how == "archive" for _, how in files),
+    }
+
+
+def licence_text(licence_ref, table):
+    """The full text of a LicenseRef that a component of the table is under."""
+    text = LICENCE_TEXTS[licence_ref]
+    if text is not None:
+        return text
+    for c in table:
+        if c["licence"] == licence_ref:
+            with open(c["copyright"], encoding="utf-8") as f:
+                return f.read()
+    raise SystemExit(f"no component is under {licence_ref}")
+
+
+def main(argv):
+    args = argv[1:]
+    mode = args.pop(0) if args and args[0].startswith("--") else "--table"
+    if len(args) != 1 or mode not in ("--table", "--packages", "--sources"):
+        sys.exit(__doc__.split("\n\n")[-1])
+    table = components(args[0])
+    if mode == "--table":
+        print(json.dumps(table, indent=2))
+    elif mode == "--packages":
+        for c in table:
+            if c["link"] == "STATIC_LINK":
+                print(c["package"], c["version"], c["source"], c["source_version"], c["copyright"])
+    else:
+        # The LGPL asks for the source of a library whose members the
+        # program holds: glibc's, where it is linked statically.
+        for version in sorted({c["source_version"] for c in table if c["source"] == "glibc" and c["archives"]}):
+            print(f"glibc={version}")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
