@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# Describes a release so that others can repeat and audit it, in two files
-# that hold no path and no date but the commit's: BUILDINFO, after Debian's
-# .buildinfo (the commit, SOURCE_DATE_EPOCH, every toolchain package with
-# its version, and each build's compiler flags), and temperatura.spdx, an
-# SPDX document of the release's files, their checksums and licences.
+# Describes how a release was built, so that others can repeat it, in
+# BUILDINFO, after Debian's .buildinfo: the commit, SOURCE_DATE_EPOCH, every
+# toolchain package with its version, and each build's compiler flags. It
+# holds no path and no date but the commit's. (packaging/spdx.py describes
+# what the release holds.)
 # Usage: bash packaging/describe.sh RELEASE_DIR COMMIT SOURCE_DIR BUILD_DIR...
 set -euo pipefail
 (($# >= 4)) || { echo "usage: bash packaging/describe.sh RELEASE_DIR COMMIT SOURCE_DIR BUILD_DIR..." >&2; exit 2; }
@@ -59,46 +59,3 @@ flags() {
     echo " $(basename "$build"): $(flags "$build")"
   done
 } >"$release/BUILDINFO"
-
-# An artifact's licences: the program's, and those of what its notices name.
-licences() {
-  case $1 in
-    temperatura-"$version".tar.gz) echo MIT ;;
-    *.zip) echo "MIT AND GPL-3.0-or-later WITH GCC-exception-3.1 AND LicenseRef-mingw-w64-runtime" ;;
-    *) echo "MIT AND LGPL-2.1-or-later AND GPL-3.0-or-later WITH GCC-exception-3.1" ;;
-  esac
-}
-# SPDX 2.3's package verification code (clause 7.9): the SHA1 of the
-# files' SHA1 values, in lower-case hex, sorted in ascending order and
-# joined with nothing between them.
-verification_code() {
-  (cd "$1" && ls temperatura[-_]* | xargs sha1sum) | awk '{ print $1 }' | LC_ALL=C sort | tr -d '\n' |
-    sha1sum | awk '{ print $1 }'
-}
-{
-  printf '%s\n' "SPDXVersion: SPDX-2.3" "DataLicense: CC0-1.0" "SPDXID: SPDXRef-DOCUMENT" \
-    "DocumentName: temperatura-$version" \
-    "DocumentNamespace: https://temperatura.invalid/spdx/temperatura-$version-$commit" \
-    "Creator: Tool: temperatura-packaging-release.sh" \
-    "Created: $(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)" "" \
-    "PackageName: temperatura" "SPDXID: SPDXRef-Package" "PackageVersion: $version" \
-    "PackageDownloadLocation: NOASSERTION" "FilesAnalyzed: true" \
-    "PackageVerificationCode: $(verification_code "$release")" \
-    "PackageLicenseConcluded: NOASSERTION" "PackageLicenseDeclared: MIT" \
-    "PackageLicenseInfoFromFiles: NOASSERTION" "PackageCopyrightText: NOASSERTION" \
-    "Relationship: SPDXRef-DOCUMENT DESCRIBES SPDXRef-Package"
-  n=0
-  for file in $(cd "$release" && ls temperatura[-_]* | LC_ALL=C sort); do
-    n=$((n + 1))
-    printf '%s\n' "" "FileName: ./$file" "SPDXID: SPDXRef-File-$n" \
-      "FileChecksum: SHA1: $(sha1sum "$release/$file" | awk '{ print $1 }')" \
-      "FileChecksum: SHA256: $(sha256sum "$release/$file" | awk '{ print $1 }')" \
-      "LicenseConcluded: $(licences "$file")" "LicenseInfoInFile: NOASSERTION" \
-      "FileCopyrightText: NOASSERTION" "Relationship: SPDXRef-Package CONTAINS SPDXRef-File-$n"
-  done
-  printf '%s\n' "" "LicenseID: LicenseRef-mingw-w64-runtime" \
-    "ExtractedText: <text>The mingw-w64 runtime's licences (ZPL-2.1 and others, with gdtoa's" \
-    "Lucent notice for its printf), in full in THIRD-PARTY-NOTICES.txt in the zip.</text>" \
-    "LicenseName: mingw-w64 runtime"
-} >"$release/.spdx"
-mv "$release/.spdx" "$release/temperatura-$version.spdx"

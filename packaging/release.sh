@@ -118,6 +118,8 @@ fi
 
 bash "$src/packaging/describe.sh" "$release" "$commit" "$src" "${builds[@]}"
 (cd "$release" && ls temperatura[-_]* BUILDINFO | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+# The SPDX document comes last: it describes every file, SHA256SUMS too.
+python3 "$src/packaging/spdx.py" "$release" "$commit" "$version" "$SOURCE_DATE_EPOCH" "${builds[@]}"
 # Its modes are the release's own, not the umask's: every folder 0755 and
 # every file 0644, as the packages' own contents are.
 find "$release" -type d -exec chmod 0755 {} +

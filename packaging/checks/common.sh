@@ -37,3 +37,13 @@ from_git() {
 make_package() {
   bash "$source/packaging/package.sh" "$1" "$build" "$work/out"
 }
+
+# The SPDX document of a folder holding one artifact (a path), made from
+# its build (by default this one), relates to the artifact every package
+# that owns a file of its program's link map.
+spdx_relates_components() {
+  local artifact=$1 from=${2:-$build}
+  python3 "$source/packaging/spdx.py" "$(dirname "$artifact")" check "$(cache_value "$from" CMAKE_PROJECT_VERSION)" \
+    "${SOURCE_DATE_EPOCH:-0}" "$from"
+  python3 "$source/packaging/checks/spdx.py" "$(dirname "$artifact")" "$(basename "$artifact")=$from"
+}

@@ -9,6 +9,7 @@
 source "$(dirname "$0")/common.sh"
 (cd "$source" && bash packaging/debian-build.sh "$(basename "$build")" "$work/debian-build")
 deb=$(bash "$source/packaging/package.sh" deb "$work/debian-build" "$work/out")
+spdx_relates_components "$deb" "$work/debian-build"
 # Every error and warning of lintian's fails the check, with no override.
 status=0
 lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || status=$?

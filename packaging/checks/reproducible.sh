@@ -39,13 +39,5 @@ for name in $files; do
   cmp "$work/a/dist/$name" "$work/bb/dist/$name" || fail "$name differs between the two releases"
   echo "${name#./}: the same bytes from both releases"
 done
-# The SPDX document's verification code, computed again from the files
-# it lists, by SPDX 2.3's clause 7.9: the files' SHA1s sorted, joined, hashed.
-spdx=$(ls "$work"/a/dist/*.spdx)
-code=$(sed -n 's|^FileName: \./||p' "$spdx" | while read -r name; do
-  python3 -c 'import hashlib, sys; print(hashlib.sha1(open(sys.argv[1], "rb").read()).hexdigest())' \
-    "$work/a/dist/$name"
-done | python3 -c 'import hashlib, sys; print(hashlib.sha1("".join(sorted(sys.stdin.read().split())).encode()).hexdigest())')
-grep -qx "PackageVerificationCode: $code" "$spdx" ||
-  fail "the SPDX document's verification code is not $code, SPDX 2.3's over its files"
-echo "${spdx##*/}: PackageVerificationCode $code, as SPDX 2.3 computes it"
+# The SPDX document describes every file, with the checksum it has.
+python3 "$source/packaging/checks/spdx.py" "$work/a/dist"

@@ -13,4 +13,5 @@ for f in temperatura temperatura.1 README.md LICENSE THIRD-PARTY-NOTICES.txt; do
   [[ -f $folder/$f ]] || fail "the archive lacks $f"
 done
 has_notices "$folder/THIRD-PARTY-NOTICES.txt"
+spdx_relates_components "$archive"
 bash "$dialogue/dialogue.sh" "$dialogue/dialogue.tsv" all lf "$@" "$folder/temperatura"

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+"""Checks a release's SPDX document against the release itself: every file
+but the document and the VEX is described, with the SHA256 it has; every
+LicenseRef it uses has its text; and, given the builds, every Debian package
+that owns a file of a program's link map is a package related to that
+program's artifact by STATIC_LINK.
+
+Usage: python3 packaging/checks/spdx.py RELEASE_DIR [ARTIFACT=BUILD_DIR...]
+"""
+import hashlib
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import components  # noqa: E402
+import linkmap  # noqa: E402
+
+
+def fail(message):
+    sys.exit(message)
+
+
+def elements(text):
+    """The document's elements in order: dicts of tag to a list of values."""
+    found, current = [], {}
+    for line in re.sub(r"<text>.*?</text>", "<text/>", text, flags=re.S).splitlines():
+        tag, _, value = line.partition(": ")
+        if tag in ("PackageName", "FileName", "LicenseID", "SPDXVersion"):
+            current = {}
+            found.append(current)
+        current.setdefault(tag, []).append(value)
+    return found
+
+
+def main(argv):
+    if len(argv) < 2:
+        sys.exit(__doc__.split("\n\n")[-1])
+    release = argv[1]
+    spdx = [n for n in os.listdir(release) if n.endswith(".spdx")]
+    if len(spdx) != 1:
+        fail(f"{release} holds {len(spdx)} SPDX documents, not one")
+    with open(os.path.join(release, spdx[0]), encoding="utf-8") as f:
+        text = f.read()
+    parts = elements(text)
+    described = {}
+    for e in parts:
+        name = (e.get("FileName") or e.get("PackageFileName") or [None])[0]
+        sums = e.get("FileChecksum", []) + e.get("PackageChecksum", [])
+        sha256 = [s.split(": ", 1)[1] for s in sums if s.startswith("SHA256")]
+        if name:
+            described[name[2:]] = sha256[0] if sha256 else None
+    vex = spdx[0][: -len(".spdx")] + ".openvex.json"
+    for folder, _, files in os.walk(release):
+        for n in files:
+            path = os.path.relpath(os.path.join(folder, n), release)
+            if path in (spdx[0], vex):
+                continue
+            with open(os.path.join(release, path), "rb") as f:
+                actual = hashlib.sha256(f.read()).hexdigest()
+            if described.get(path) != actual:
+                fail(f"the SPDX document gives {path} the SHA256 {described.get(path)}, not its {actual}")
+    used = set(re.findall(r"LicenseRef-[A-Za-z0-9.-]+", re.sub(r"<text>.*?</text>", "", text, flags=re.S)))
+    defined = {e["LicenseID"][0] for e in parts if "LicenseID" in e and "ExtractedText" in e}
+    if used - defined:
+        fail(f"the SPDX document uses {sorted(used - defined)} without their text")
+    relationships = [r.split() for r in re.findall(r"^Relationship: (.*)$", text, flags=re.M)]
+    packages = {e["SPDXID"][0]: e for e in parts if "PackageName" in e}
+    for pair in argv[2:]:
+        artifact, build_dir = pair.split("=", 1)
+        artifact_id = next((i for i, e in packages.items() if e.get("PackageFileName") == [f"./{artifact}"]), None)
+        if artifact_id is None:
+            fail(f"the SPDX document has no package for {artifact}")
+        related = {packages[b]["PackageName"][0] for a, kind, b in relationships
+                   if a == artifact_id and kind == "STATIC_LINK"}
+        build = components.Build(build_dir)
+        with open(build.map, encoding="utf-8", errors="surrogateescape") as f:
+            mapped = f.read()
+        for path in linkmap.archives(mapped) + linkmap.objects(mapped):
+            path = build.absolute(path)
+            if path.startswith(build.path + "/"):
+                continue
+            owner = build.owner(path)
+            if owner is None or owner.split(":", 1)[0] not in related:
+                fail(f"{artifact}'s program holds {path}, of {owner}, which the SPDX document does not relate to it")
+    print(f"{spdx[0]}: {len(described)} files described with their SHA256; {len(used)} LicenseRefs with their text; "
+          f"the components of {len(argv) - 2} artifacts related to them")
+
+
+if __name__ == "__main__":
+    main(sys.argv)
