@@ -13,23 +13,29 @@
 # The release is made in a folder beside OUTDIR and renamed to OUTDIR only
 # once whole, so a failed run leaves the last release as it was, and no
 # part of a new one.
-# Usage: bash packaging/release.sh [--no-tests] [--no-sources] [OUTDIR [PRESET...]]
+# Usage: bash packaging/release.sh [--no-tests] [--no-sources] [--sign KEY] [OUTDIR [PRESET...]]
 #   OUTDIR is dist/ by default, and is the release's alone: a new release
 #   takes its place whole. The presets are those that set
 #   TEMPERATURA_SHIPPED by default; one that this machine cannot ship (its
 #   Debian release has no packages for the architecture) is left out, with
 #   a line that says why. Installs the compilers they need when missing.
+#   --sign KEY signs SHA256SUMS with that OpenPGP key (packaging/sign.sh);
+#   without it the release says it is unsigned.
 #   --no-tests and --no-sources skip the suites and the sources' download,
 #   for the suite's own checks of the release, which must not hang on a
 #   mirror; a sysroot not yet in this machine's cache is still fetched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib.sh
-tests=true sources=true
-while [[ ${1:-} == --no-* ]]; do
+tests=true sources=true key=
+while [[ ${1:-} == --* ]]; do
   case $1 in
     --no-tests) tests=false ;;
     --no-sources) sources=false ;;
+    --sign)
+      key=${2:?--sign needs a key}
+      shift
+      ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -117,9 +123,34 @@ if $tests; then
 fi
 
 bash "$src/packaging/describe.sh" "$release" "$commit" "$src" "${builds[@]}"
-(cd "$release" && ls temperatura[-_]* BUILDINFO | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+# The index says which file fits which machine, read from the files, and
+# how to check a download: with the key's fingerprint, where it is signed.
+fingerprint=()
+if [[ -n $key ]]; then
+  fingerprint=("$(gpg --batch --with-colons --fingerprint "$key" 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')")
+  [[ -n ${fingerprint[0]} ]] || { echo "gpg knows no key $key" >&2; exit 1; }
+fi
+python3 "$src/packaging/index.py" "$release" "$version" "$src/CHANGELOG.md" "${fingerprint[@]}"
+(cd "$release" && ls temperatura[-_]* BUILDINFO INDEX.md RELEASE-NOTES.md | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+if [[ -n $key ]]; then
+  bash "$src/packaging/sign.sh" "$release" "$key" >/dev/null
+  echo "== SHA256SUMS signed by ${fingerprint[0]}" >&2
+else
+  echo "== SHA256SUMS is not signed: --sign KEY signs it" >&2
+fi
 # The SPDX document comes last: it describes every file, SHA256SUMS too.
 python3 "$src/packaging/spdx.py" "$release" "$commit" "$version" "$SOURCE_DATE_EPOCH" "${builds[@]}"
+# The CVEs that a later glibc of this Debian release fixes, from its own
+# changelog, each with the maintainers' word on the programs that hold the
+# point release's (packaging/vex.py).
+if $sources; then
+  later=$(bash "$src/packaging/later-glibc.sh" "$work/glibc-changelog")
+  echo "== VEX: the CVEs that glibc $later fixes" >&2
+  python3 "$src/packaging/vex.py" write "$release" "$version" "$SOURCE_DATE_EPOCH" "$work/glibc-changelog" \
+    "$(bash "$src/cmake/debian-sysroot.sh" --version)" "${builds[@]}"
+else
+  echo "== no VEX document: --no-sources fetches nothing, the later glibc's changelog included" >&2
+fi
 # Its modes are the release's own, not the umask's: every folder 0755 and
 # every file 0644, as the packages' own contents are.
 find "$release" -type d -exec chmod 0755 {} +
@@ -129,7 +160,7 @@ if [[ -e $out ]]; then
 fi
 mv "$release" "$out"
 echo "== $out" >&2
-(cd "$out" && ls -l --time-style=+ temperatura[-_]* BUILDINFO SHA256SUMS | awk '{ print $5, $NF }')
+(cd "$out" && find . -maxdepth 1 -type f -printf '%s %P\n' | LC_ALL=C sort -k2)
 if $sources; then
   echo "sources/: $(du -sh "$out/sources" | cut -f1)" >&2
 fi

@@ -39,6 +39,25 @@ def code_block(lines, heading, wanted):
     raise SystemExit(f"no code block {wanted} under \"{heading}\"")
 
 
+def section(lines, heading_start):
+    """The lines under the first heading that starts with heading_start
+    ("## 1.2.0 - "), up to the next heading of its level or higher."""
+    level, found = None, []
+    fenced = False
+    for line in lines:
+        fenced = fenced != line.startswith("```")
+        if level is None:
+            if not fenced and line.startswith(heading_start) and heading_level(line):
+                level = heading_level(line)
+            continue
+        if not fenced and 0 < heading_level(line) <= level:
+            break
+        found.append(line)
+    if level is None:
+        raise SystemExit(f"no heading that starts \"{heading_start}\"")
+    return found
+
+
 def main(argv):
     if len(argv) != 5 or argv[1] != "code-block":
         sys.exit(__doc__.split("\n\n", 1)[1])

@@ -19,7 +19,7 @@ presets=("$@")
   # configures the fuzz preset, and checks licences), the oracle, the tools
   # the tests drive, and mingw-w64, git and dpkg-dev for the release's checks.
   echo clang clang-format clang-tidy libclang-rt-dev libgtest-dev libgmock-dev libmpfr-dev \
-    python3 file valgrind strace time perl mandoc groff-base lintian zip faketime git g++-mingw-w64-x86-64 reuse \
+    python3 file valgrind strace time perl mandoc groff-base lintian zip faketime git gpg gpg-agent g++-mingw-w64-x86-64 reuse \
     dpkg-dev
   for preset in "${presets[@]}"; do
     [[ $(preset_value "$preset" toolchainFile) != *mingw* ]] || echo wine wine64 python3-pyte

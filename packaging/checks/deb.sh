@@ -10,6 +10,13 @@ source "$(dirname "$0")/common.sh"
 (cd "$source" && bash packaging/debian-build.sh "$(basename "$build")" "$work/debian-build")
 deb=$(bash "$source/packaging/package.sh" deb "$work/debian-build" "$work/out")
 spdx_relates_components "$deb" "$work/debian-build"
+# The program runs with its user's rights alone: no set-user-ID or
+# set-group-ID bit, and no maintainer script to add one or a capability
+# (the VEX document rests on it).
+mode=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - ./usr/bin/temperatura | cut -c1-10)
+[[ $mode == -rwxr-xr-x ]] || fail "the program's mode in the package is $mode"
+[[ -z $(dpkg-deb --ctrl-tarfile "$deb" | tar -tf - | grep -Ev '^\./(control|md5sums)?$') ]] ||
+  fail "the package has maintainer scripts: $(dpkg-deb --ctrl-tarfile "$deb" | tar -tf -)"
 # Every error and warning of lintian's fails the check, with no override.
 status=0
 lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || status=$?

@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+"""The release's VEX document (OpenVEX), temperatura-VERSION.openvex.json:
+for each CVE that a later glibc of the same Debian release fixes, found in
+that glibc's own changelog, whether the programs that hold the glibc of
+the release are affected, with the justification that `check` holds.
+
+The static programs hold Debian's point-release glibc (docs/release.md);
+the security suite's later one comes to them only with a new release.
+ASSESSMENTS below is the maintainers' word on each such CVE, and the one
+place it is written. A CVE that the changelog names and ASSESSMENTS does
+not stops the release: a new one must be assessed first.
+
+Usage: python3 packaging/vex.py check MAP...
+         holds each justification to each link map: fails, naming the CVE,
+         where a program holds what its justification says it lacks
+       python3 packaging/vex.py write RELEASE_DIR VERSION SOURCE_DATE_EPOCH CHANGELOG SHIPPED BUILD...
+         CHANGELOG is the later glibc's changelog.Debian; SHIPPED the glibc
+         version that the programs hold
+"""
+import json
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import linkmap  # noqa: E402
+
+import components  # noqa: E402
+
+# Each CVE: its status, and for not_affected the justification, the
+# statement, and what the justification rests on, which `check` holds to
+# every program: "absent", members of libc.a that hold the code the fix
+# changes and that no program may hold; or "not_secure", that no artifact
+# gives the program a set-user-ID, set-group-ID or capability, the only
+# way it runs with AT_SECURE (package.tarball and package.deb hold each
+# archive's program to that).
+ASSESSMENTS = {
+    "CVE-2026-115819": {
+        "status": "not_affected", "justification": "vulnerable_code_not_present",
+        "statement": "The flaw is in the wide-character scanf functions (%s and %[ in vfwscanf). "
+                     "The program reads its input with its own scanner and holds none of them.",
+        "absent": ["vfwscanf.o", "vfwscanf-internal.o", "isoc99_vfwscanf.o"],
+    },
+    "CVE-2026-121758": {
+        "status": "not_affected", "justification": "vulnerable_code_not_present",
+        "statement": "The flaw is in the ISO-2022-CN-EXT converter, a module of the system's glibc "
+                     "loaded by iconv, which the program never calls; no program holds any part of it.",
+        "absent": ["iso-2022-cn-ext.o", "iso-2022-cn.o", "iconv_open.o", "iconv.o"],
+    },
+    "CVE-2026-126765": {
+        "status": "not_affected", "justification": "vulnerable_code_not_present",
+        "statement": "The flaw is in glob, which the program does not call and does not hold.",
+        "absent": ["glob.o", "glob64.o", "glob64-time64.o", "oldglob.o"],
+    },
+    "CVE-2026-136270": {
+        "status": "not_affected", "justification": "vulnerable_code_cannot_be_controlled_by_adversary",
+        "statement": "The flaw lets OUTPUT_CHARSET raise the privileges of a program run with "
+                     "AT_SECURE (set-user-ID, set-group-ID or file capabilities). The program holds "
+                     "the code (gettext's, behind strerror), but no artifact installs it so: it "
+                     "always runs with the rights of the user who starts it, who sets OUTPUT_CHARSET.",
+        "not_secure": True,
+    },
+}
+CVE = re.compile(r"CVE-\d{4}-\d{4,}")
+
+
+def later_cves(changelog, shipped):
+    """The CVEs named in the changelog's entries newer than the shipped version."""
+    found = []
+    for entry in re.split(r"\n(?=\S)", changelog):
+        m = re.match(r"glibc \(([^)]+)\)", entry)
+        if not m:
+            continue
+        if m.group(1) == shipped:
+            break
+        for cve in CVE.findall(entry):
+            if cve not in found:
+                found.append(cve)
+    return found
+
+
+def member(path):
+    """The member named in an archive member's line, libc.a(glob.o) -> glob.o."""
+    return path.rsplit("(", 1)[1].rstrip(")") if "(" in path else os.path.basename(path)
+
+
+def members(map_text):
+    included = map_text.split("\nDiscarded input sections", 1)[0]
+    return {m.group(1) for m in re.finditer(r"^\S+\.a\(([^)]+)\)", included, flags=re.M)}
+
+
+def check(maps):
+    failed = False
+    for path in maps:
+        with open(path, encoding="utf-8", errors="surrogateescape") as f:
+            held = members(f.read())
+        broken = []
+        for cve, a in sorted(ASSESSMENTS.items()):
+            found = sorted(held & set(a.get("absent", [])))
+            if found:
+                broken.append(f"{cve}: {os.path.basename(path)} holds {', '.join(found)}, "
+                              f"which the justification {a['justification']} says no program holds")
+        print("\n".join(broken) or f"{path}: holds none of what the justifications say is absent")
+        failed = failed or bool(broken)
+    return 1 if failed else 0
+
+
+def write(release, version, epoch, changelog_path, shipped, builds):
+    with open(changelog_path, encoding="utf-8") as f:
+        cves = later_cves(f.read(), shipped)
+    unknown = [c for c in cves if c not in ASSESSMENTS]
+    if unknown:
+        raise SystemExit(f"the later glibc fixes {', '.join(unknown)}: assess each in packaging/vex.py")
+    # The products: each artifact whose program holds the shipped glibc,
+    # with that glibc as the subcomponent.
+    products = []
+    for build in builds:
+        table = components.components(build)
+        glibc = [c for c in table if c["source"] == "glibc" and c["archives"]]
+        if not glibc:
+            continue
+        arch = components.build_value(build, "arch") if components.build_value(build, "system") == "Linux" else "win64"
+        products.append({"@id": f"pkg:generic/temperatura@{version}?arch={arch}&type=tar.gz",
+                         "subcomponents": [{"@id": c["purl"]} for c in glibc]})
+    stamp = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(int(epoch)))
+    statements = []
+    for cve in cves:
+        a = ASSESSMENTS[cve]
+        statement = {"vulnerability": {"name": cve}, "products": products, "status": a["status"]}
+        if a["status"] == "not_affected":
+            statement["justification"] = a["justification"]
+            statement["impact_statement"] = a["statement"]
+        else:
+            statement["action_statement"] = a["statement"]
+        statements.append(statement)
+    name = f"temperatura-{version}"
+    document = {
+        "@context": "https://openvex.dev/ns/v0.2.0",
+        "@id": f"https://temperatura.invalid/vex/{name}",
+        "author": "The temperatura authors",
+        "timestamp": stamp,
+        "version": 1,
+        "tooling": "temperatura packaging/vex.py",
+        "statements": statements,
+    }
+    with open(os.path.join(release, f"{name}.openvex.json"), "w", encoding="utf-8") as f:
+        json.dump(document, f, indent=2)
+        f.write("\n")
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[1] == "check":
+        sys.exit(check(argv[2:]))
+    if len(argv) >= 8 and argv[1] == "write":
+        write(*argv[2:7], [os.path.realpath(b) for b in argv[7:]])
+        return
+    sys.exit(__doc__.split("\n\n", 3)[3])
+
+
+if __name__ == "__main__":
+    main(sys.argv)
