@@ -160,8 +160,8 @@ class Build:
     def loaded_shared(self):
         """The shared libraries the map LOADs, by file name."""
         with open(self.map, encoding="utf-8", errors="surrogateescape") as f:
-            lines = [line.split()[1] for line in f if line.startswith("LOAD ") and ".so" in line]
-        return {os.path.basename(p): self.absolute(p) for p in lines}
+            paths = linkmap.shared(f.read())
+        return {os.path.basename(p): self.absolute(p) for p in paths}
 
     def owner(self, path):
         """The package that owns a linked file: NAME:ARCH for one of the sysroot's."""

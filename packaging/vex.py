@@ -82,21 +82,11 @@ def later_cves(changelog, shipped):
     return found
 
 
-def member(path):
-    """The member named in an archive member's line, libc.a(glob.o) -> glob.o."""
-    return path.rsplit("(", 1)[1].rstrip(")") if "(" in path else os.path.basename(path)
-
-
-def members(map_text):
-    included = map_text.split("\nDiscarded input sections", 1)[0]
-    return {m.group(1) for m in re.finditer(r"^\S+\.a\(([^)]+)\)", included, flags=re.M)}
-
-
 def check(maps):
     failed = False
     for path in maps:
         with open(path, encoding="utf-8", errors="surrogateescape") as f:
-            held = members(f.read())
+            held = set(linkmap.members(f.read()))
         broken = []
         for cve, a in sorted(ASSESSMENTS.items()):
             found = sorted(held & set(a.get("absent", [])))

@@ -5,7 +5,9 @@
 reader of link maps, for the notices and for the checks.
 
 Usage: python3 tools/linkmap.py archives MAP   the archives it took members of
+       python3 tools/linkmap.py members MAP    the members it took, by name
        python3 tools/linkmap.py objects MAP    the object files it loaded
+       python3 tools/linkmap.py shared MAP     the shared libraries it read
 Each path once, as the map writes it (relative to the build folder, or
 absolute), in the map's order.
 """
@@ -20,13 +22,31 @@ MEMBER = re.compile(r"^(\S+\.a)\(")
 LOAD = re.compile(r"^LOAD (\S+\.(?:o|obj))$")
 
 
+# "LOAD /path/libc.so.6": a shared library the linker read.
+LOAD_SHARED = re.compile(r"^LOAD (\S+\.so(?:\.\d+)*)$")
+
+
+def included(text):
+    """The lines of the list of archive members included."""
+    return text.split("\nDiscarded input sections", 1)[0].splitlines()
+
+
 def archives(text):
-    included = text.split("\nDiscarded input sections", 1)[0]
-    return unique(m.group(1) for m in map(MEMBER.match, included.splitlines()) if m)
+    return unique(m.group(1) for m in map(MEMBER.match, included(text)) if m)
+
+
+def members(text):
+    """The archive members included, by member name: libc.a(glob.o) gives glob.o."""
+    return unique(m.group(1) for m in map(re.compile(r"^\S+\.a\(([^)]+)\)").match, included(text)) if m)
 
 
 def objects(text):
     return unique(m.group(1) for m in map(LOAD.match, text.splitlines()) if m)
+
+
+def shared(text):
+    """The shared libraries the linker read, which a program only names."""
+    return unique(m.group(1) for m in map(LOAD_SHARED.match, text.splitlines()) if m)
 
 
 def unique(paths):
@@ -34,7 +54,7 @@ def unique(paths):
 
 
 def main(argv):
-    readers = {"archives": archives, "objects": objects}
+    readers = {"archives": archives, "members": members, "objects": objects, "shared": shared}
     if len(argv) != 3 or argv[1] not in readers:
         sys.exit(__doc__.split("\n\n", 1)[1])
     with open(argv[2], encoding="utf-8", errors="surrogateescape") as f:
