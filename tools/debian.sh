@@ -2,9 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 # Runs the README's commands, as a new user would, in a fresh minbase Debian
-# system of the given release: the install of the tools and the build and
-# run, with standard input closed, then the tests of the presets named
-# (every preset by default).
+# system of the given release, with standard input closed: the install of
+# the tools, the build and run, and the install and uninstall steps in
+# their order, as root and then as a user with sudo, who then runs the
+# tests of the presets named (every preset by default).
 # The system is made with debootstrap in build/debian/RELEASE, from the mirror
 # this machine's own apt sources use, and kept for the next run; the committed
 # tree is cloned into it afresh each time. Needs root, for chroot and mount;
@@ -39,6 +40,14 @@ commands=("$install && $(code_block "Get, build and run" 2)" "$(code_block Tests
 [[ $install == *"apt-get install"* && ${commands[0]} == *"cmake --build"* &&
   ${commands[1]} == "bash tools/all.sh" ]] ||
   { echo "README: expected the install and build commands, then bash tools/all.sh" >&2; exit 2; }
+# The install and the uninstall, as the README gives them, then the same
+# under ~/.local without root, as its text says.
+install_step=$(code_block "Install and uninstall" 1) uninstall_step=$(code_block "Install and uninstall" 2)
+[[ $install_step == *"cmake --install build/plain" && $uninstall_step == *"cmake -P build/plain/uninstall.cmake" ]] ||
+  { echo "README: expected the install and uninstall commands" >&2; exit 2; }
+own=${install_step#\$(command -v sudo) }
+own_uninstall=${uninstall_step#\$(command -v sudo) }
+steps=("$install_step" "$uninstall_step" "$own --prefix ~/.local" "$own_uninstall")
 
 if [[ ! -e $root/.made ]]; then
   rm -rf "$root"
@@ -72,11 +81,37 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 rm -rf "${root:?}$clone"
 git clone -q --no-hardlinks "$PWD" "$root$clone"
 
-echo "== $release: ${commands[0]}"
+# The README's install and uninstall steps in their order, each to status
+# 0, leaving /usr/local and ~/.local as they were: a script for each user.
+{
+  echo 'set -e; before=$(find /usr/local ~/.local 2>/dev/null | sort)'
+  for step in "${steps[@]}"; do
+    printf 'echo %q; %s >/dev/null\n' "\$ $step" "$step"
+  done
+  echo '[[ $(find /usr/local ~/.local 2>/dev/null | sort) == "$before" ]] ||'
+  echo '  { echo "the install and uninstall steps left files behind"; exit 1; }'
+} >"$root/opt/readme-steps.sh"
+
+path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+echo "== $release, as root: ${commands[0]}"
+chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH=$path \
+  bash -c "set -e; cd $clone; ${commands[0]}; echo; bash /opt/readme-steps.sh" <&-
+
+# Then as a user with sudo, as most readers are: the same steps, and the
+# tests. sudo is what such a system has beside minbase.
+chroot "$root" /usr/bin/env -i PATH=$path DEBIAN_FRONTEND=noninteractive bash -c '
+  dpkg-query -W sudo >/dev/null 2>&1 || { apt-get update -q && apt-get install -y -q sudo; } >/dev/null
+  id reader >/dev/null 2>&1 || useradd -m -s /bin/bash reader
+  echo "reader ALL=(ALL) NOPASSWD: ALL" >/etc/sudoers.d/reader && chmod 0440 /etc/sudoers.d/reader
+  name=$(cat /proc/sys/kernel/hostname)
+  grep -q "$name" /etc/hosts || echo "127.0.1.1 $name" >>/etc/hosts'
+home=/home/reader
+rm -rf "$root$home/temperatura"
+git clone -q --no-hardlinks "$PWD" "$root$home/temperatura"
+chroot "$root" chown -R reader:reader "$home/temperatura"
 tests=${commands[1]}
 (($#)) && tests+=$(printf ' %q' "$@")
-echo "== $release: $tests"
-chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
-  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  bash -c "set -e; cd $clone; ${commands[0]}; echo; $tests" <&-
-echo "== $release: both commands passed"
+echo "== $release, as a user with sudo: ${commands[0]}; the install steps; $tests"
+chroot --userspec=reader:reader "$root" /usr/bin/env -i HOME=$home USER=reader LANG=C.UTF-8 PATH=$path \
+  bash -c "set -e; cd $home/temperatura; ${commands[0]}; echo; bash /opt/readme-steps.sh; $tests" <&-
+echo "== $release: every command passed, as root and as a user with sudo"
