@@ -36,34 +36,6 @@ normalise() {
   find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
 
-# The package's copyright in Debian's machine-readable format: the program,
-# then the libraries' parts linked into it (start files, compiler runtime),
-# with each licence; MIT's wording is Expat there, and blank lines of a text
-# are written " .".
-copyright() {
-  local holder components
-  holder=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
-  bash "$source/packaging/notices.sh" --packages "$build" >"$work/held"
-  components=$(cut -d' ' -f1,2 "$work/held" | paste -sd, | sed 's/,/, /g')
-  printf '%s\n' "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
-    "Upstream-Name: temperatura" "" "Files: *" "Copyright: $holder" "License: Expat" "" \
-    "Files: usr/bin/temperatura" "Copyright: $holder" " 1991-2023 Free Software Foundation, Inc." \
-    "License: Expat and LGPL-2.1+ and GPL-3+ with GCC-exception-3.1" \
-    "Comment: The program holds the parts of these packages that the linker" \
-    " took: $components. Their copyright files say the rest." "" "License: Expat"
-  sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE" | sed 's/^$/./; s/^/ /'
-  printf '%s\n' "" "License: LGPL-2.1+" \
-    " On Debian systems, the complete text of the GNU Lesser General Public" \
-    " License version 2.1 is in /usr/share/common-licenses/LGPL-2.1." "" \
-    "License: GPL-3+ with GCC-exception-3.1" \
-    " On Debian systems, the complete text of the GNU General Public License" \
-    " version 3 is in /usr/share/common-licenses/GPL-3. The exception follows." " ."
-  # The exception's text, from the copyright file of the compiler runtime linked.
-  cut -d' ' -f3 "$work/held" | xargs grep -l '^GCC RUNTIME LIBRARY EXCEPTION' >"$work/exception"
-  sed -n '/^GCC RUNTIME LIBRARY EXCEPTION/,/requirements of the license of GCC\./p' "$(head -n 1 "$work/exception")" |
-    sed 's/^$/./; s/^/ /'
-}
-
 # Debian's Depends for the program, computed from it by dpkg-shlibdeps,
 # with this machine's packages for its own architecture and, for a port,
 # the sysroot's (cmake/debian-sysroot.sh keeps each package with its
@@ -134,7 +106,7 @@ case $kind in
       { echo "a Debian package holds a dynamic build: $description" >&2; exit 1; }
     doc=$root/usr/share/doc/temperatura
     rm "$doc/LICENSE"  # the copyright file carries it
-    copyright >"$doc/copyright"
+    python3 "$source/packaging/copyright.py" "$build" >"$doc/copyright"
     gzip -9n "$doc/README.md"
     debian_changelog | gzip -9n >"$doc/changelog.gz"
     gzip -9n "$root/usr/share/man/man1/temperatura.1"
