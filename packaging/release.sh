@@ -122,7 +122,7 @@ if $tests; then
   done
 fi
 
-bash "$src/packaging/describe.sh" "$release" "$commit" "$src" "${builds[@]}"
+python3 "$src/packaging/buildinfo.py" "$release" "$commit" "$version" "$SOURCE_DATE_EPOCH" "$src" "${builds[@]}"
 # The index says which file fits which machine, read from the files, and
 # how to check a download: with the key's fingerprint, where it is signed.
 fingerprint=()
