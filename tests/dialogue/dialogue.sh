@@ -31,6 +31,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 source "$(dirname "$0")/transcript.sh"
+source "$(dirname "$0")/../emulator.sh"
 transcript "$n" "$t" "$result" "$line_end" >"$work/expected"
 
 # Runs the command on the row's input, its output and errors to the two
@@ -57,7 +58,7 @@ run "$work/actual" "$work/errors" "$@"
 # error channel turned on.
 if ((status != 0)) && [[ ! -s $work/actual && ! -s $work/errors ]]; then
   first=$status
-  run "$work/again" "$work/said" "${@/#WINEDEBUG=*/WINEDEBUG=err+all}"
+  run "$work/again" "$work/said" with_emulator_errors "$@"
   echo "status $first and no output at all; run again, status $status, and the emulator said:"
   tail -n 40 "$work/said"
   status=$first

@@ -6,6 +6,7 @@
 # Usage: bash tests/proof/refused.sh ARGUMENT COMMAND...
 #   ARGUMENT is the one argument given, after COMMAND's own.
 set -euo pipefail
+source "$(dirname "$0")/../emulator.sh"
 argument=$1
 shift
 errors=$(mktemp)
@@ -21,7 +22,7 @@ if ((status != 2)) || ! grep -q '^usage: ' "$errors"; then
   # Wine's error channel on, says what it said.
   if [[ ! -s $errors ]]; then
     echo "run again, with the emulator's errors shown:"
-    timeout 60 "${@/#WINEDEBUG=*/WINEDEBUG=err+all}" "$argument" 2>&1 | tail -n 40 || true
+    with_emulator_errors timeout 60 "$@" "$argument" 2>&1 | tail -n 40 || true
   fi
   exit 1
 fi
