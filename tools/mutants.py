@@ -32,7 +32,7 @@ SWAPS = [(r"<=", "<"), (r"(?<![<>=!])<(?![<=])", "<="), (r">=", ">"),
 NUMBER = re.compile(r"(?<![\w.'])(\d[\d']*)(?![\w.'])")
 # The labels of the slow tests a mutant is not run against, beside those the
 # test preset leaves out itself.
-SLOW = "large|slow|digest-full"
+SLOW = "large|mutation-exempt|digest-full"
 # How long the quick tests may run on a mutant: a mutant that makes the
 # reader loop would otherwise wait for each test's own limit, up to an hour.
 # The suite fails such a mutant then, so it counts as killed.

@@ -213,13 +213,13 @@ void run(const Session& session) {
 }
 
 TEST(Terminal, Sessions) {
-  const std::string scale = kFirstPrompt + "1\r\nN= 1\r\n" + kSecondPrompt;
+  const std::string selector = kFirstPrompt + "1\r\nN= 1\r\n" + kSecondPrompt;
   const std::string blank = kFirstPrompt + "\r\n\r\n0\r\nN= 0\r\n" + kSecondPrompt;
   const std::vector<Session> sessions = {
       {"each prompt appears before the read waits",
        {{"", kFirstPrompt},
-        {"1\n", scale},
-        {"37\n", scale + "37\r\nT= 37.000000\r\n" + kCelsiusRoad + "98.599998"}}},
+        {"1\n", selector},
+        {"37\n", selector + "37\r\nT= 37.000000\r\n" + kCelsiusRoad + "98.599998"}}},
       {"empty lines print only their echo",
        {{"", kFirstPrompt},
         {"\n\n", kFirstPrompt + "\r\n\r\n", true},
@@ -257,7 +257,7 @@ TEST(Terminal, LostLinesAreAFailure) {
     EXPECT_EQ(t.errors(), failure + "Input/output error\n");
   }
   {
-    // The second write is the echo of the scale and the second prompt.
+    // The second write is the echo of the selector and the second prompt.
     Terminal t(true, {"strace", "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
                       "inject=write:error=ENOSPC:when=2", TEMPERATURA_PROGRAM});
     ASSERT_TRUE(t.shows(kFirstPrompt)) << t.screen();
