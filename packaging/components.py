@@ -26,6 +26,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import linkmap  # noqa: E402
+from build import build_value, cache_value  # noqa: E402,F401  (the build's facts, for the packaging scripts too)
 
 # What each source package's linked parts are under, as SPDX licence
 # expressions, by the source package's name: the licence facts of the
@@ -62,24 +63,6 @@ GLIBC_START_FILES = (
 # file of the component that is under it.
 LICENCE_TEXTS = {"LicenseRef-glibc-start-files": GLIBC_START_FILES, "LicenseRef-mingw-w64-runtime": None}
 START_FILES = ("crt1.o", "rcrt1.o", "Scrt1.o", "crti.o", "crtn.o", "gcrt1.o")
-
-
-def cache_value(build, name):
-    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
-        for line in f:
-            key, _, value = line.rstrip("\n").partition("=")
-            if key.split(":", 1)[0] == name and not line.startswith(("#", "//")):
-                return value
-    return ""
-
-
-def build_value(build, name):
-    with open(os.path.join(build, "build.txt"), encoding="utf-8") as f:
-        for line in f:
-            key, _, value = line.rstrip("\n").partition("=")
-            if key == name:
-                return value
-    raise SystemExit(f"{build}/build.txt says nothing of {name}: configure the build again")
 
 
 def control_fields(path):

@@ -61,28 +61,10 @@ depends() {
   echo "libc6 (>= $(bash "$source/packaging/notices.sh" --needs "$build"))"
 }
 
-# The Debian changelog, made from CHANGELOG.md: an entry for each release,
-# its paragraphs and items as items, dated on its day at as many minutes
-# past midnight as releases came before it, so that one day's entries are
-# in order too.
+# The Debian changelog, made from CHANGELOG.md.
 maintainer="temperatura maintainers <maintainers@temperatura.invalid>"
 debian_changelog() {
-  local line version='' day='' older
-  older=$(grep -c '^## [0-9.]* - ' "$source/CHANGELOG.md")
-  while IFS= read -r line; do
-    if [[ $line =~ ^##\ ([0-9.]+)\ -\ ([0-9-]+)$ ]]; then
-      [[ -z $version ]] || printf '\n -- %s  %s\n\n' "$maintainer" "$(date -u -R -d "$day")"
-      version=${BASH_REMATCH[1]} day="${BASH_REMATCH[2]} 00:00 UTC + $((--older)) minutes"
-      printf 'temperatura (%s) unstable; urgency=medium\n\n' "$version"
-    elif [[ -n $version && -n $line ]]; then
-      case $line in
-        '- '*) printf '  * %s\n' "${line#- }" ;;
-        '  '*) printf '    %s\n' "${line#  }" ;;
-        *) printf '  * %s\n' "$line" ;;
-      esac
-    fi
-  done <"$source/CHANGELOG.md"
-  printf '\n -- %s  %s\n' "$maintainer" "$(date -u -R -d "$day")"
+  python3 "$source/packaging/debian_changelog.py" "$source/CHANGELOG.md" "$maintainer"
 }
 
 case $kind in

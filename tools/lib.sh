@@ -13,7 +13,7 @@ project_version() {
 # The newest release that DIR/CHANGELOG.md lists (this tree's by default):
 # its version, a space, and its date.
 newest_release() {
-  sed -n '/^## [0-9.]* - /{s/^## \([0-9.]*\) - \(.*\)/\1 \2/p;q}' "${1:-$project_root}/CHANGELOG.md"
+  python3 "$project_root/tools/markdown.py" newest-release "${1:-$project_root}/CHANGELOG.md"
 }
 
 # The time every file of a release carries, as SOURCE_DATE_EPOCH: DIR's last
@@ -27,15 +27,13 @@ source_date_epoch() {
 
 # A variable of a build's CMake cache: cache_value BUILD_DIR NAME.
 cache_value() {
-  sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+  python3 "$project_root/tools/build.py" cache "$1" "$2"
 }
 
 # What a build says of itself (build.txt, written when it is configured):
 # build_value BUILD_DIR NAME.
 build_value() {
-  grep -q "^$2=" "$1/build.txt" 2>/dev/null ||
-    { echo "$1/build.txt says nothing of $2: configure the build again" >&2; return 1; }
-  sed -n "s/^$2=//p" "$1/build.txt"
+  python3 "$project_root/tools/build.py" fact "$1" "$2"
 }
 
 # Runs COMMAND (a CMake configure or build) with its output kept, and

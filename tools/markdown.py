@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-"""The code blocks of a Markdown document, by the heading they stand under:
-the one reader of the README's commands and examples.
+"""What the project's Markdown documents hold as data: the code blocks of
+one, by the heading they stand under (the README's commands and examples),
+a section's lines, and the releases of CHANGELOG.md. The one reader of
+them.
 
 Usage: python3 tools/markdown.py code-block FILE HEADING N
   Prints the Nth fenced code block (from 1) after the heading whose line is
   HEADING ("## Tests"), before the next heading of its level or higher.
+       python3 tools/markdown.py newest-release CHANGELOG
+  Prints the version and date of the newest release the changelog lists.
 """
+import re
 import sys
 
 
@@ -58,12 +63,34 @@ def section(lines, heading_start):
     return found
 
 
+RELEASE = re.compile(r"## ([0-9.]+) - ([0-9-]+)$")
+
+
+def releases(lines):
+    """(version, date, lines) of each release a changelog lists under a
+    heading "## VERSION - DATE", newest first, as it lists them."""
+    found = []
+    for line in lines:
+        m = RELEASE.match(line)
+        if m:
+            found.append((m.group(1), m.group(2), []))
+        elif line.startswith("## "):
+            found.append((None, None, []))  # a heading of another kind, such as Unreleased
+        elif found:
+            found[-1][2].append(line)
+    return [r for r in found if r[0]]
+
+
 def main(argv):
-    if len(argv) != 5 or argv[1] != "code-block":
+    if len(argv) == 5 and argv[1] == "code-block":
+        with open(argv[2], encoding="utf-8") as f:
+            print("\n".join(code_block(f.read().split("\n"), argv[3], int(argv[4]))))
+    elif len(argv) == 3 and argv[1] == "newest-release":
+        with open(argv[2], encoding="utf-8") as f:
+            version, date, _ = releases(f.read().split("\n"))[0]
+        print(version, date)
+    else:
         sys.exit(__doc__.split("\n\n", 1)[1])
-    with open(argv[2], encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    print("\n".join(code_block(lines, argv[3], int(argv[4]))))
 
 
 if __name__ == "__main__":
