@@ -1,0 +1,25 @@
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+# This Debian machine: who owns a file, what a program needs beyond the C
+# library, and the mirror its release comes from. Sourced by tools/lib.sh.
+
+# The Debian package that owns FILE on this machine, where /lib and /usr/lib are one.
+package_owner() {
+  local path
+  for path in "$1" "${1#/usr}" "/usr$1"; do
+    dpkg-query -S "$path" 2>/dev/null | grep -v '^diversion ' | sed -n '1s/[:,].*//p' | grep . && return
+  done
+  return 1
+}
+
+# The shared libraries PROGRAM needs beyond the C library and its loader, one a line.
+needed_beyond_libc() {
+  readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -vx -e libc.so.6 -e 'ld[-.].*' || true
+}
+
+# The mirror that this machine's own release comes from.
+apt_mirror() {
+  local codename
+  codename=$(machine_codename)
+  apt-get indextargets --format '$(REPO_URI)' "Codename: $codename" 'Identifier: Packages' | sed -n 1p
+}

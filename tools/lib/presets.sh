@@ -1,0 +1,25 @@
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+# The presets, as CMakePresets.json and CMake give them. Sourced by tools/lib.sh.
+
+# Every configure preset that is not hidden, in the file's order. Read by
+# tools/presets.py, so that it answers before CMake is installed.
+visible_presets() {
+  python3 "$project_root/tools/presets.py" visible
+}
+
+# The configure presets that the release ships, in the file's order: those
+# whose variables, inherited ones included, turn TEMPERATURA_SHIPPED on.
+shipped_presets() {
+  local preset
+  for preset in $(visible_presets); do
+    [[ $(cd "$project_root" && cmake --preset "$preset" -N) != *'TEMPERATURA_SHIPPED="ON"'* ]] ||
+      echo "$preset"
+  done
+}
+
+# What a configure preset itself sets for KEY (a cache variable, or
+# toolchainFile), not what it inherits: preset_value PRESET KEY.
+preset_value() {
+  python3 "$project_root/tools/presets.py" value "$1" "$2"
+}
