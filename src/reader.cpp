@@ -1,25 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The temperatura authors
 // SPDX-License-Identifier: MIT
 // A scanner for the decimal grammar of the converter's two prompts. It
-// collects a bounded number of significant digits and leaves the decimal to
-// binary rounding to a library that rounds correctly: glibc's strtof on
-// Linux, the C++ library's from_chars on Windows, where mingw-w64's strtof
-// rounds some subnormal halfway points to FLT_MIN.
+// collects a bounded number of significant digits into a Decimal, which
+// decimal.cpp rounds.
 #include "reader.h"
 
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
-#include <limits>
 
+#include "decimal.h"
 #include "ready.h"
-#ifdef _WIN32
-#include <system_error>
-#else
-#include <cstdlib>
-#endif
 
 // getc_unlocked is POSIX, which declares it in <stdio.h> alone.
 #include <stdio.h>  // NOLINT(modernize-deprecated-headers)
@@ -30,20 +22,9 @@ namespace {
 // growing here, one past INT_MAX, so any number of digits is read safely.
 constexpr long long kSelectorLimit = static_cast<long long>(INT_MAX) + 1;
 
-// A binary32 halfway point has at most 113 significant decimal digits, so the
-// first 200, plus one marker digit standing for any non-zero digit dropped
-// after them, round exactly as the whole number does.
-constexpr std::size_t kKeptDigits = 200;
-
 // An exponent typed stops growing here; with digits counted into it as well,
 // the sum stays exact for any input shorter than 10^17 characters.
 constexpr long long kExponentLimit = 100'000'000'000'000'000;
-
-// A number in [10^(m-1), 10^m) exceeds FLT_MAX from m = 40 on, and up to
-// m = -46 it lies under half the smallest subnormal (2^-150, about 7e-46);
-// deciding those here keeps the exponent handed to the library short.
-constexpr long long kOverflowMagnitude = 40;
-constexpr long long kUnderflowMagnitude = -46;
 
 bool isSpace(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -103,58 +84,6 @@ void unread(int c, std::FILE* in) {
   if (c != EOF) {
     std::ungetc(c, in);
   }
-}
-
-// A decimal number as digits × 10^exponent, with no leading zero stored.
-struct Decimal {
-  char digits[kKeptDigits + 1];  // room for the marker digit
-  std::size_t count = 0;
-  long long exponent = 0;
-  bool droppedNonZero = false;
-};
-
-// Rounds a positive decimal to the nearest binary32, infinity beyond range.
-float toFloat(Decimal& d) {
-  if (d.count == 0) {
-    return 0.0F;
-  }
-  if (d.droppedNonZero) {
-    d.digits[d.count++] = '1';
-    --d.exponent;
-  }
-  // The value lies in [10^(magnitude-1), 10^magnitude).
-  const long long magnitude = d.exponent + static_cast<long long>(d.count);
-  if (magnitude >= kOverflowMagnitude) {
-    return std::numeric_limits<float>::infinity();
-  }
-  if (magnitude <= kUnderflowMagnitude) {
-    return 0.0F;
-  }
-  // The text is digits and an exponent, with no point for a locale to
-  // change. Both libraries round a subnormal themselves.
-  char text[kKeptDigits + 1 + 8 + 1];  // the digits, 'e', an exponent such as -246, '\0'
-  char* end = text;
-  for (std::size_t i = 0; i < d.count; ++i) {
-    *end++ = d.digits[i];
-  }
-  *end++ = 'e';
-  end = std::to_chars(end, text + sizeof text - 1, d.exponent).ptr;
-#ifdef _WIN32
-  // from_chars leaves the value alone beyond the range: an infinity above
-  // it, a zero below.
-  float value = 0.0F;
-  if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
-    return magnitude > 0 ? std::numeric_limits<float>::infinity() : 0.0F;
-  }
-  return value;
-#else
-  // Linked statically, from_chars would bring libstdc++'s exception support
-  // and its static initialisers into the program, a quarter more memory at
-  // start-up; strtof brings nothing new, and gives the infinity or the zero
-  // itself beyond the range.
-  *end = '\0';
-  return std::strtof(text, nullptr);
-#endif
 }
 
 // Reads digits with at most one point into d, from the look-ahead c on, and
