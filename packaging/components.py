@@ -62,6 +62,20 @@ GLIBC_START_FILES = (
 # Where a LicenseRef's full text comes from: a fixed text, or the copyright
 # file of the component that is under it.
 LICENCE_TEXTS = {"LicenseRef-glibc-start-files": GLIBC_START_FILES, "LicenseRef-mingw-w64-runtime": None}
+# Each licence of the table by its name in Debian's format, and where its
+# text comes from: the project's LICENSE, Debian's copy in
+# /usr/share/common-licenses, a text of the table's own, and for GCC's
+# exception its text from the copyright file of the runtime that carries it.
+DEBIAN_NAMES = {
+    "MIT": ("Expat", {"license_file": "LICENSE"}),
+    "LGPL-2.1-or-later": ("LGPL-2.1+", {"common": ("GNU Lesser General Public License version 2.1", "LGPL-2.1")}),
+    "GPL-3.0-or-later WITH GCC-exception-3.1": (
+        "GPL-3+ with GCC-exception-3.1",
+        {"common": ("GNU General Public License version 3", "GPL-3"), "exception": "GCC RUNTIME LIBRARY EXCEPTION"}),
+    "LicenseRef-glibc-start-files": ("LGPL-2.1+ with glibc-start-files exception",
+                                     {"text": "LicenseRef-glibc-start-files"}),
+}
+
 START_FILES = ("crt1.o", "rcrt1.o", "Scrt1.o", "crti.o", "crtn.o", "gcrt1.o")
 
 

@@ -17,27 +17,12 @@ import textwrap
 import components
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-# Each licence of the table by its name in Debian's format, and where its
-# text comes from: the project's LICENSE, Debian's copy in
-# /usr/share/common-licenses, a text of the table's own, and for GCC's
-# exception its text from the copyright file of the runtime that carries it.
-DEBIAN_NAMES = {
-    "MIT": ("Expat", {"license_file": "LICENSE"}),
-    "LGPL-2.1-or-later": ("LGPL-2.1+", {"common": ("GNU Lesser General Public License version 2.1", "LGPL-2.1")}),
-    "GPL-3.0-or-later WITH GCC-exception-3.1": (
-        "GPL-3+ with GCC-exception-3.1",
-        {"common": ("GNU General Public License version 3", "GPL-3"), "exception": "GCC RUNTIME LIBRARY EXCEPTION"}),
-    "LicenseRef-glibc-start-files": ("LGPL-2.1+ with glibc-start-files exception",
-                                     {"text": "LicenseRef-glibc-start-files"}),
-}
-
-
 def indented(text):
     return "\n".join(" " + line if line.strip() else " ." for line in text.strip("\n").split("\n"))
 
 
 def licence_text(spdx, table):
-    _, source = DEBIAN_NAMES[spdx]
+    _, source = components.DEBIAN_NAMES[spdx]
     if "license_file" in source:
         with open(os.path.join(ROOT, source["license_file"]), encoding="utf-8") as f:
             text = f.read()
@@ -72,11 +57,11 @@ def main(argv):
            "Upstream-Name: temperatura", "", "Files: *", f"Copyright: {holder}", "License: Expat", "",
            "Files: usr/bin/temperatura", f"Copyright: {holder}"]
     out += [f" the holders that the copyright file of {c['name']} names" for c in table]
-    out += ["License: " + " and ".join(DEBIAN_NAMES[l][0] for l in licences),
+    out += ["License: " + " and ".join(components.DEBIAN_NAMES[l][0] for l in licences),
             "Comment: The program holds the parts of these packages that the linker",
             f" took: {held}. Their copyright files say the rest."]
     for licence in licences:
-        out += ["", f"License: {DEBIAN_NAMES[licence][0]}", indented(licence_text(licence, table))]
+        out += ["", f"License: {components.DEBIAN_NAMES[licence][0]}", indented(licence_text(licence, table))]
     print("\n".join(out))
 
 
