@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstddef>
 #include <cstdio>
 
 #include "decimal.h"
