@@ -92,15 +92,28 @@ def control_fields(path):
     return fields
 
 
+def dpkg_owners(paths):
+    """The package of this machine that owns each of paths, where /lib and
+    /usr/lib are one, asked of dpkg in one call: a dict of path to package."""
+    candidates = {}
+    for path in paths:
+        for candidate in (path, path[4:] if path.startswith("/usr/") else "/usr" + path):
+            candidates.setdefault(candidate, path)
+    if not candidates:
+        return {}
+    # dpkg-query fails for the names it does not know, and names the others.
+    result = subprocess.run(["dpkg-query", "-S", *candidates], capture_output=True, text=True)
+    owners = {}
+    for line in result.stdout.splitlines():
+        packages, _, path = line.partition(": ")
+        if not line.startswith("diversion ") and path in candidates:
+            owners.setdefault(candidates[path], packages.split(",", 1)[0].split(":", 1)[0])
+    return owners
+
+
 def dpkg_owner(path):
-    """The package of this machine that owns path, where /lib and /usr/lib are one."""
-    candidates = [path, path[4:] if path.startswith("/usr/") else "/usr" + path]
-    for candidate in candidates:
-        result = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True, text=True)
-        for line in result.stdout.splitlines():
-            if not line.startswith("diversion "):
-                return line.split(":", 1)[0].split(",", 1)[0]
-    return None
+    """The package of this machine that owns path, or None."""
+    return dpkg_owners([path]).get(path)
 
 
 def dpkg_fields(package):
@@ -160,15 +173,21 @@ class Build:
             paths = linkmap.shared(f.read())
         return {os.path.basename(p): self.absolute(p) for p in paths}
 
-    def owner(self, path):
-        """The package that owns a linked file: NAME:ARCH for one of the sysroot's."""
-        if self.sysroot and path.startswith(self.sysroot + "/"):
-            inner = path[len(self.sysroot):]
-            for tree in sorted(glob.glob(os.path.join(self.sysroot, ".packages", "*"))):
-                if os.path.lexists(tree + inner):
-                    return f"{os.path.basename(tree)}:{self.arch}"
-            return None
-        return dpkg_owner(path)
+    def owners(self, paths):
+        """The package that owns each linked file, a dict of path to package
+        (NAME:ARCH for one of the sysroot's); a file no package owns is left out."""
+        found, machine = {}, []
+        for path in paths:
+            if self.sysroot and path.startswith(self.sysroot + "/"):
+                inner = path[len(self.sysroot):]
+                for tree in sorted(glob.glob(os.path.join(self.sysroot, ".packages", "*"))):
+                    if os.path.lexists(tree + inner):
+                        found[path] = f"{os.path.basename(tree)}:{self.arch}"
+                        break
+            else:
+                machine.append(path)
+        found.update(dpkg_owners(machine))
+        return found
 
     def package_fields(self, package):
         if ":" not in package:
@@ -210,8 +229,10 @@ def components(build_dir):
     """The table: one entry a package, in the order of their names."""
     build = Build(build_dir)
     held = {}
-    for path, how in build.linked():
-        package = build.owner(path)
+    linked = build.linked()
+    owners = build.owners([path for path, _ in linked])
+    for path, how in linked:
+        package = owners.get(path)
         if package is None:
             raise SystemExit(f"no Debian package owns {path}, which the program links")
         held.setdefault(package, []).append((path, how))
@@ -222,9 +243,10 @@ def components(build_dir):
     # that gave the linker the library named is its dependency.
     loaded = build.loaded_shared()
     needs = {}
+    shared = build.owners([loaded[soname] for soname in build.needed() if soname in loaded])
     for soname in build.needed():
         if soname in loaded:
-            package = build.owner(loaded[soname])
+            package = shared.get(loaded[soname])
             if package and package not in held:
                 needs.setdefault(package, []).append((loaded[soname], "shared"))
     for package, files in sorted(needs.items()):

@@ -79,11 +79,11 @@ def main(argv):
         build = components.Build(build_dir)
         with open(build.map, encoding="utf-8", errors="surrogateescape") as f:
             mapped = f.read()
-        for path in linkmap.archives(mapped) + linkmap.objects(mapped):
-            path = build.absolute(path)
-            if path.startswith(build.path + "/"):
-                continue
-            owner = build.owner(path)
+        paths = [build.absolute(p) for p in linkmap.archives(mapped) + linkmap.objects(mapped)]
+        paths = [p for p in paths if not p.startswith(build.path + "/")]
+        owners = build.owners(paths)
+        for path in paths:
+            owner = owners.get(path)
             if owner is None or owner.split(":", 1)[0] not in related:
                 fail(f"{artifact}'s program holds {path}, of {owner}, which the SPDX document does not relate to it")
     print(f"{spdx[0]}: {len(described)} files described with their SHA256; {len(used)} LicenseRefs with their text; "
