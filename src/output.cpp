@@ -21,7 +21,7 @@
 
 namespace {
 
-// A whole run writes under 400 bytes (a 46-digit FLT_MAX twice at most), and
+// A whole run writes under 400 bytes (FLT_MAX's 46 characters twice at most), and
 // each flush empties the buffer, so it never fills; if it did, it would be
 // flushed early, which changes no byte.
 constexpr std::size_t kBufferSize = 1024;
@@ -52,8 +52,9 @@ int cause(int error) {
 }
 
 // Wine's C runtime fails a write that the system took only part of, as a
-// file whose disk fills gives, with EINVAL and no system error behind it;
-// the next write then fails with the system's own cause, ENOSPC.
+// file whose disk fills gives, with EINVAL and no system error behind it,
+// and says nothing of how much it took; the next write then fails with the
+// system's own cause, ENOSPC.
 bool vague(int error) { return error == EINVAL && _doserrno == 0; }
 
 long writeSome(const char* data, std::size_t size) {
@@ -76,6 +77,17 @@ void fail(int error) {
   }
 }
 
+// After a vague failure, asks the system for its cause with a write of one
+// byte more, which a disk that is still full refuses, writing nothing. Only
+// if space came free in between is that byte written, out of place: the run
+// has failed either way, and a later write may still name the cause.
+void learnCause(const char* data) {
+  errno = 0;
+  if (writeSome(data, 1) < 0) {
+    fail(cause(errno));
+  }
+}
+
 // Writes size bytes from data in as many writes as the stream takes. What a
 // write refuses for good is dropped, as the C library drops it, and the
 // dialogue goes on: a later write may still reach the reader.
@@ -94,7 +106,11 @@ void writeAll(const char* data, std::size_t size) {
         return;
       }
     } else {
-      fail(written < 0 ? cause(errno) : EIO);
+      const int error = written < 0 ? cause(errno) : EIO;
+      fail(error);
+      if (vague(error)) {
+        learnCause(data);
+      }
       return;
     }
   }

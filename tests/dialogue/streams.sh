@@ -101,30 +101,52 @@ case $check in
     done
     ;;
   disk-fills)
-    # The output appended to a file on a file system of one page, with 96
-    # bytes left: the disk fills in the middle of a write. The file system
-    # is made in a mount namespace of the check's own, as root or in a user
-    # namespace; where the kernel allows neither, the check is skipped.
+    # The output appended to a file on a file system of one page, with
+    # LEFT bytes free: the disk fills in the middle of a write, or at its
+    # start. The points that tell are the first bytes and the last byte of
+    # each flush (the two prompts, the echo and the second prompt, the
+    # rest): a write that finds no room, one that has room for a byte, one
+    # that is refused its last. The file system is made in a mount
+    # namespace of the check's own, as root or in a user namespace; where
+    # the kernel allows neither, the check is skipped.
     namespace=(unshare --mount)
     ((EUID == 0)) || namespace=(unshare --user --map-root-user --mount)
     "${namespace[@]}" true 2>/dev/null || { echo "skipped: no mount namespace for this user"; exit 77; }
+    source "$(dirname "$0")/transcript.sh"
+    nl=$'\n'
+    [[ $line_end == crlf ]] && nl=$'\r\n'
+    first=$scale_prompt_1$nl$scale_prompt_2$nl second="N= 1$nl$temperature_prompt$nl"
+    whole=$(transcript 1 37.000000 98.599998 "$line_end")
+    flushes=(0 ${#first} $((${#first} + ${#second})))
+    points=()
+    for start in "${flushes[@]}"; do
+      points+=("$start" $((start + 1)))
+      ((start == 0)) || points+=($((start - 1)))
+    done
+    points+=($((${#whole} - 1)))
     mkdir "$work/disk"
-    page=4096 left=96
+    page=4096
     printf '1 37' >"$work/input"
     "${namespace[@]}" bash -c '
-      disk=$1 page=$2 left=$3 input=$4
+      disk=$1 page=$2 input=$3 points=$4
       shift 4
       mount -t tmpfs -o size=$page tmpfs "$disk"
-      head -c $((page - left)) /dev/zero >"$disk/output"
-      status=0
-      "$@" <"$input" >>"$disk/output" 2>"$disk/../errors" || status=$?
-      echo "$status $(stat -c %s "$disk/output")" >"$disk/../outcome"
-    ' bash "$work/disk" "$page" "$left" "$work/input" "$@" </dev/null >/dev/null 2>&1
-    read -r status size <"$work/outcome"
-    ((size == page)) || { echo "the file holds $size bytes, not the page's $page"; exit 1; }
-    expect_write_failure "$status"
-    grep -qE $'cannot write standard output: No space left on device\r?$' "$work/errors" ||
-      { cat "$work/errors"; exit 1; }
+      for left in $points; do
+        head -c $((page - left)) /dev/zero >"$disk/output"
+        status=0
+        "$@" <"$input" >>"$disk/output" 2>"$disk/../errors.$left" || status=$?
+        echo "$left $status $(stat -c %s "$disk/output")" >>"$disk/../outcomes"
+      done
+    ' bash "$work/disk" "$page" "$work/input" "${points[*]}" "$@" </dev/null >/dev/null 2>&1
+    [[ -s $work/outcomes ]] || { echo "the runs on the small disk did not happen"; exit 1; }
+    while read -r left status size; do
+      echo "$left bytes free:"
+      ((size == page)) || { echo "the file holds $size bytes, not the page's $page"; exit 1; }
+      mv "$work/errors.$left" "$work/errors"
+      expect_write_failure "$status"
+      grep -qE $'cannot write standard output: No space left on device\r?$' "$work/errors" ||
+        { cat "$work/errors"; exit 1; }
+    done <"$work/outcomes"
     ;;
   *)
     echo "unknown check $check" >&2
