@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Apt state of a script's own, for the sysroot that configuring a build
 # makes and for the release's sources, and the release this machine runs.
 # Sourced, not run.
@@ -16,6 +17,7 @@ machine_codename() {
 private_apt() {
   local dir=$1 type=$2 arch=${3:-$(dpkg --print-architecture)}
   mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial"
+  # shellcheck disable=SC2016 # apt fills in $(REPO_URI) and the others itself
   apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
     sort -u | sed "s/^/$type /" >"$dir/sources.list"
   apt_options=(-q -o "Dir::Etc::SourceList=$dir/sources.list" -o "Dir::Etc::SourceParts=$dir/none"

@@ -45,6 +45,7 @@ grep -q "$relink" "$readme" || fail "the README's build command is not the notic
 documents=("$readme" "$source/CONTRIBUTING.md" "$source"/docs/*.md)
 presets=$(source "$source/tools/lib.sh" && visible_presets)
 # Presets as commands and folders name them, and as the targets' table does.
+# shellcheck disable=SC2016 # the backquotes are Markdown's
 for preset in $({
   grep -ohE -e '--preset [a-z0-9-]+' -e 'build/[a-z0-9-]+' "${documents[@]}"
   grep -oE '^\| `[a-z0-9-]+`' "$source/docs/targets.md"
@@ -56,20 +57,20 @@ done
 for preset in $presets; do
   grep -q "\`$preset\`" "$source/docs/targets.md" || fail "docs/targets.md does not name the preset $preset"
 done
-for preset in $(source "$source/tools/lib.sh" && shipped_presets); do
-  rows=$(grep -c "^| \`$preset\` |" "$source/docs/targets.md" || true)
-  ((rows >= 2)) || fail "docs/targets.md has $rows rows for the shipped preset $preset, not one in each table"
+for shipped in $(source "$source/tools/lib.sh" && shipped_presets); do
+  rows=$(grep -c "^| \`$shipped\` |" "$source/docs/targets.md" || true)
+  ((rows >= 2)) || fail "docs/targets.md has $rows rows for the shipped preset $shipped, not one in each table"
 done
 # The release's file names that the documents show carry the project's version.
 version=$(source "$source/tools/lib.sh" && project_version "$source")
-for name in $(grep -ohE 'temperatura[-_][0-9]+\.[0-9]+\.[0-9]+' "${documents[@]}" | sort -u); do
+while read -r name; do
   [[ $name == temperatura[-_]"$version" ]] || fail "the documents name $name, but the version is $version"
-done
+done < <(grep -ohE 'temperatura[-_][0-9]+\.[0-9]+\.[0-9]+' "${documents[@]}" | sort -u)
 labels=$(ctest --test-dir "$build" --print-labels | sed -n 's/^  //p')
-for label in $(grep -ohE -e '-L [a-z-]+' -e 'label `[a-z-]+`' "${documents[@]}" | sed -E 's/.*[ `]([a-z-]+)`?$/\1/' |
-  sort -u); do
+# shellcheck disable=SC2016 # the backquotes are Markdown's
+while read -r label; do
   grep -qx "$label" <<<"$labels" || fail "the documents name a test label $label that does not exist"
-done
+done < <(grep -ohE -e '-L [a-z-]+' -e 'label `[a-z-]+`' "${documents[@]}" | sed -E 's/.*[ `]([a-z-]+)`?$/\1/' | sort -u)
 # Every label of the build has its line in the maintainers' guide.
 for label in $labels; do
   grep -q "^| \`$label\` |" "$source/CONTRIBUTING.md" || fail "CONTRIBUTING.md has no line for the label $label"

@@ -96,8 +96,10 @@ case $kind in
     # the Depends found above: dpkg-gencontrol computes Installed-Size from
     # the tree (each file rounded up to a KiB, and a KiB a directory).
     mkdir -p "$root/DEBIAN" "$work/control/debian"
+    # shellcheck disable=SC2016 # dpkg-gencontrol fills it in
+    depends='Depends: ${shlibs:Depends}'
     printf '%s\n' "Source: temperatura" "Section: utils" "Priority: optional" "Maintainer: $maintainer" "" \
-      "Package: temperatura" "Architecture: any" 'Depends: ${shlibs:Depends}' \
+      "Package: temperatura" "Architecture: any" "$depends" \
       "Description: convert a temperature between degrees Celsius and Fahrenheit" \
       " An interactive console program that reads a scale and a temperature and" \
       " prints it converted to the other scale, every digit the exact result of" \

@@ -53,9 +53,9 @@ out=$(realpath -m "$out")
 
 # Every time inside every artifact is that of the last commit.
 commit=$(git rev-parse HEAD)
-SOURCE_DATE_EPOCH=$(source_date_epoch)
+SOURCE_DATE_EPOCH=$(source_date_epoch "$project_root")
 export SOURCE_DATE_EPOCH
-version=$(project_version)
+version=$(project_version "$project_root")
 
 # The release is written beside OUTDIR, on its file system, so that moving
 # it into place is a rename.
@@ -131,7 +131,8 @@ if [[ -n $key ]]; then
   [[ -n ${fingerprint[0]} ]] || { echo "gpg knows no key $key" >&2; exit 1; }
 fi
 python3 "$src/packaging/index.py" "$release" "$version" "$src/CHANGELOG.md" "${fingerprint[@]}"
-(cd "$release" && ls temperatura[-_]* BUILDINFO INDEX.md RELEASE-NOTES.md | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+(cd "$release" && printf '%s\n' temperatura[-_]* BUILDINFO INDEX.md RELEASE-NOTES.md | LC_ALL=C sort |
+  xargs sha256sum >SHA256SUMS)
 if [[ -n $key ]]; then
   bash "$src/packaging/sign.sh" "$release" "$key" >/dev/null
   echo "== SHA256SUMS signed by ${fingerprint[0]}" >&2

@@ -21,6 +21,14 @@ echo "== format and lint"
 reuse lint --quiet || reuse lint
 sources=(src/*.cpp src/*.h tests/*/*.cpp tests/*/*.h)
 clang-format --dry-run -Werror "${sources[@]}"
+# The scripts: shellcheck, with .shellcheckrc, and pyflakes, under Debian's
+# own interpreter, which has it. An exception is written beside its line.
+mapfile -t scripts < <(find . -path ./build -prune -o -path ./.git -prune -o \
+  \( -name '*.sh' -o -path ./.ci/run \) -type f -print | LC_ALL=C sort)
+shellcheck "${scripts[@]}"
+mapfile -t programs < <(find . -path ./build -prune -o -path ./.git -prune -o -name '*.py' -type f -print |
+  LC_ALL=C sort)
+/usr/bin/python3 -m pyflakes "${programs[@]}"
 # Each file is linted with the build that compiles it; configuring is enough.
 for preset in release fuzz; do
   cmake_checked cmake --preset "$preset"

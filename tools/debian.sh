@@ -83,6 +83,7 @@ git clone -q --no-hardlinks "$PWD" "$root$clone"
 
 # The README's install and uninstall steps in their order, each to status
 # 0, leaving /usr/local and ~/.local as they were: a script for each user.
+# shellcheck disable=SC2016 # the lines are the script's, for its own shell
 {
   echo 'set -e; before=$(find /usr/local ~/.local 2>/dev/null | sort)'
   for step in "${steps[@]}"; do
@@ -99,6 +100,7 @@ chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH=$path \
 
 # Then as a user with sudo, as most readers are: the same steps, and the
 # tests. sudo is what such a system has beside minbase.
+# shellcheck disable=SC2016 # the system's own shell expands them
 chroot "$root" /usr/bin/env -i PATH=$path DEBIAN_FRONTEND=noninteractive bash -c '
   dpkg-query -W sudo >/dev/null 2>&1 || { apt-get update -q && apt-get install -y -q sudo; } >/dev/null
   id reader >/dev/null 2>&1 || useradd -m -s /bin/bash reader

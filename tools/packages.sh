@@ -16,10 +16,11 @@ presets=("$@")
 {
   echo cmake ninja-build g++
   # What the suites need beside the presets' own compilers: lint (which also
-  # configures the fuzz preset, and checks licences), the oracle, the tools
-  # the tests drive, and mingw-w64, git and dpkg-dev for the release's checks.
+  # configures the fuzz preset, and checks licences and the scripts), the
+  # oracle, the tools the tests drive, and mingw-w64, git and dpkg-dev for
+  # the release's checks.
   echo clang clang-format clang-tidy libclang-rt-dev libgtest-dev libgmock-dev libmpfr-dev \
-    python3 file valgrind strace time perl mandoc groff-base lintian zip faketime git gpg gpg-agent g++-mingw-w64-x86-64 reuse \
+    python3 python3-pyflakes shellcheck file valgrind strace time perl mandoc groff-base lintian zip faketime git gpg gpg-agent g++-mingw-w64-x86-64 reuse \
     dpkg-dev
   for preset in "${presets[@]}"; do
     [[ $(preset_value "$preset" toolchainFile) != *mingw* ]] || echo wine wine64 python3-pyte

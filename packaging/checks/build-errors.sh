@@ -10,12 +10,14 @@ git clone -q "$source" "$work/broken"
 echo 'this is not C++' >>"$work/broken/src/conversion.cpp"
 git -C "$work/broken" -c user.name=check -c user.email=check@invalid commit -qam "does not compile"
 preset=$(basename "$build")
-for step in "packaging/release.sh --no-tests --no-sources $work/dist $preset" \
-  "packaging/debian-build.sh $preset $work/debian-build"; do
-  status=0
-  (cd "$work/broken" && bash $step) >/dev/null 2>"$work/errors" || status=$?
-  ((status != 0)) || fail "$step ended with status 0"
+# Runs a step of the release, SCRIPT ARGUMENTS..., in the broken clone.
+expect_error_shown() {
+  local status=0
+  (cd "$work/broken" && bash "$@") >/dev/null 2>"$work/errors" || status=$?
+  ((status != 0)) || fail "$* ended with status 0"
   grep -q 'conversion.cpp:.*error' "$work/errors" ||
-    fail "$step did not show the compiler's error: $(tail -n 5 "$work/errors")"
-  echo "${step%% *}: status $status, the compiler's error shown"
-done
+    fail "$* did not show the compiler's error: $(tail -n 5 "$work/errors")"
+  echo "$1: status $status, the compiler's error shown"
+}
+expect_error_shown packaging/release.sh --no-tests --no-sources "$work/dist" "$preset"
+expect_error_shown packaging/debian-build.sh "$preset" "$work/debian-build"

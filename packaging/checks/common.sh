@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # What the checks of what users install share: the build they check (the
 # first argument, shifted off), the tree they come from, a folder of their
 # own that goes with them, and the helpers below. Sourced by each check,
@@ -9,6 +10,7 @@ set -euo pipefail
 build=$1
 shift
 source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd -P)
+# shellcheck disable=SC2034 # for the checks that source this file
 dialogue=$source/tests/dialogue
 source "$source/tools/lib.sh"
 

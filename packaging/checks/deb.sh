@@ -15,6 +15,9 @@ spdx_relates_components "$deb" "$work/debian-build"
 # (the VEX document rests on it).
 mode=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - ./usr/bin/temperatura | cut -c1-10)
 [[ $mode == -rwxr-xr-x ]] || fail "the program's mode in the package is $mode"
+# grep -q would end the pipe early, and pipefail would take tar's SIGPIPE
+# for the verdict.
+# shellcheck disable=SC2143
 [[ -z $(dpkg-deb --ctrl-tarfile "$deb" | tar -tf - | grep -Ev '^\./(control|md5sums)?$') ]] ||
   fail "the package has maintainer scripts: $(dpkg-deb --ctrl-tarfile "$deb" | tar -tf -)"
 # Every error and warning of lintian's fails the check, with no override.

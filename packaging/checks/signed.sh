@@ -10,8 +10,14 @@ source "$(dirname "$0")/common.sh"
 maintainer=$work/maintainer user=$work/user release=$work/release
 mkdir -m 0700 "$maintainer" "$user"
 # gpg starts an agent for each home; none outlives the check.
-trap 'for home in "$maintainer" "$user"; do GNUPGHOME=$home gpgconf --kill all 2>/dev/null || true; done
-  rm -rf "$work"' EXIT
+stop_agents() {
+  local home
+  for home in "$maintainer" "$user"; do
+    GNUPGHOME=$home gpgconf --kill all 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap stop_agents EXIT
 mkdir "$release"
 echo "a download" >"$release/temperatura-0-amd64-linux.tar.gz"
 (cd "$release" && sha256sum temperatura-0-amd64-linux.tar.gz >SHA256SUMS)

@@ -17,7 +17,8 @@ shift 3
 
 if [[ $name == all ]]; then
   failed=0
-  for row_name in $(awk -F'\t' '!/^#/ { print $1 }' "$table"); do
+  mapfile -t row_names < <(awk -F'\t' '!/^#/ { print $1 }' "$table")
+  for row_name in "${row_names[@]}"; do
     bash "$0" "$table" "$row_name" "$line_end" "$@" || { echo "row $row_name failed"; failed=1; }
   done
   exit $failed

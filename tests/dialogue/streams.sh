@@ -127,6 +127,7 @@ case $check in
     mkdir "$work/disk"
     page=4096
     printf '1 37' >"$work/input"
+    # shellcheck disable=SC2016 # the namespace's shell expands them
     "${namespace[@]}" bash -c '
       disk=$1 page=$2 input=$3 points=$4
       shift 4

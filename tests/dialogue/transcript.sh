@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The program's whole standard output for one run, for the test scripts to
 # source: transcript N_ECHO T_ECHO RESULT LINE_END (lf or crlf). An echo of N
 # equal to 0 means the Fahrenheit-to-Celsius road, anything else the other.
@@ -9,6 +10,7 @@ while IFS=$'\t' read -r name text; do
   [[ $name == '#'* ]] || printf -v "$name" '%s' "$text"
 done <"$(dirname "${BASH_SOURCE[0]}")/lines.tsv"
 
+# shellcheck disable=SC2154 # the lines' variables, made by name above
 transcript() {
   local n=$1 t=$2 result=$3 nl=$'\n'
   [[ $4 == crlf ]] && nl=$'\r\n'

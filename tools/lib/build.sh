@@ -1,8 +1,10 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # A configured build: its cache and build.txt, its program, and running CMake on it. Sourced by tools/lib.sh.
 
 # A variable of a build's CMake cache: cache_value BUILD_DIR NAME.
+# shellcheck disable=SC2154 # project_root is tools/lib.sh's, which sources this file
 cache_value() {
   python3 "$project_root/tools/build.py" cache "$1" "$2"
 }

@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # This Debian machine: who owns a file, what a program needs beyond the C
 # library, and the mirror its release comes from. Sourced by tools/lib.sh.
 
@@ -21,5 +22,6 @@ needed_beyond_libc() {
 apt_mirror() {
   local codename
   codename=$(machine_codename)
+  # shellcheck disable=SC2016 # apt fills in $(REPO_URI) itself
   apt-get indextargets --format '$(REPO_URI)' "Codename: $codename" 'Identifier: Packages' | sed -n 1p
 }

@@ -1,9 +1,11 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The presets, as CMakePresets.json and CMake give them. Sourced by tools/lib.sh.
 
 # Every configure preset that is not hidden, in the file's order. Read by
 # tools/presets.py, so that it answers before CMake is installed.
+# shellcheck disable=SC2154 # project_root is tools/lib.sh's, which sources this file
 visible_presets() {
   python3 "$project_root/tools/presets.py" visible
 }

@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The project's version and release dates, from its own files. Sourced by tools/lib.sh.
 
 # The version that project() names in DIR/CMakeLists.txt (this tree's by default).
