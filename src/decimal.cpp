@@ -44,7 +44,8 @@ float toFloat(Decimal& d) {
   }
   // The text is digits and an exponent, with no point for a locale to
   // change. Both libraries round a subnormal themselves.
-  char text[kKeptDigits + 1 + 8 + 1];  // the digits, 'e', an exponent such as -246, '\0'
+  // The kept digits and the marker, 'e', an exponent such as -246, '\0'.
+  char text[kKeptDigits + 1 + 1 + 8 + 1];
   char* end = text;
   for (std::size_t i = 0; i < d.count; ++i) {
     *end++ = d.digits[i];

@@ -86,9 +86,10 @@ void unread(int c, std::FILE* in) {
 }
 
 // Reads digits with at most one point into d, from the look-ahead c on, and
-// leaves c at the first character after them. Leading zeros and digits past
-// the kept ones move the exponent instead of being stored. Returns whether
-// there was a digit.
+// leaves c at the first character after them. Zeros before the first
+// non-zero digit are not stored, and move the exponent where they follow
+// the point; digits past the kept ones are not stored either, and move it
+// where they come before the point. Returns whether there was a digit.
 bool readSignificand(std::FILE* in, int& c, Decimal& d) {
   bool sawDigit = false;
   bool sawPoint = false;

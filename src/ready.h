@@ -7,7 +7,7 @@
 #ifndef TEMPERATURA_READY_H
 #define TEMPERATURA_READY_H
 
-// True when the last call's errno says the descriptor was not ready.
+// True when error, a failed call's errno, says the descriptor was not ready.
 bool notReady(int error);
 
 // Waits until descriptor fd can be read (or written, when forWriting), or

@@ -2,12 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 """What a GNU linker's map (-Map=FILE) says a program was made of: the one
-reader of link maps, for the notices and for the checks.
+reader of link maps, for the notices and for the checks, which import it.
 
 Usage: python3 tools/linkmap.py archives MAP   the archives it took members of
-       python3 tools/linkmap.py members MAP    the members it took, by name
-       python3 tools/linkmap.py objects MAP    the object files it loaded
-       python3 tools/linkmap.py shared MAP     the shared libraries it read
 Each path once, as the map writes it (relative to the build folder, or
 absolute), in the map's order.
 """
@@ -54,11 +51,10 @@ def unique(paths):
 
 
 def main(argv):
-    readers = {"archives": archives, "members": members, "objects": objects, "shared": shared}
-    if len(argv) != 3 or argv[1] not in readers:
+    if len(argv) != 3 or argv[1] != "archives":
         sys.exit(__doc__.split("\n\n", 1)[1])
     with open(argv[2], encoding="utf-8", errors="surrogateescape") as f:
-        for path in readers[argv[1]](f.read()):
+        for path in archives(f.read()):
             print(path)
 
 

@@ -1,17 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# This Debian machine: who owns a file, what a program needs beyond the C
-# library, and the mirror its release comes from. Sourced by tools/lib.sh.
-
-# The Debian package that owns FILE on this machine, where /lib and /usr/lib are one.
-package_owner() {
-  local path
-  for path in "$1" "${1#/usr}" "/usr$1"; do
-    dpkg-query -S "$path" 2>/dev/null | grep -v '^diversion ' | sed -n '1s/[:,].*//p' | grep . && return
-  done
-  return 1
-}
+# This Debian machine: what a program needs beyond the C library, and the
+# mirror its release comes from. Sourced by tools/lib.sh.
 
 # The shared libraries PROGRAM needs beyond the C library and its loader, one a line.
 needed_beyond_libc() {
