@@ -18,7 +18,8 @@
 #   takes its place whole. The presets are those that set
 #   TEMPERATURA_SHIPPED by default; one that this machine cannot ship (its
 #   Debian release has no packages for the architecture) is left out, with
-#   a line that says why. Installs the compilers they need when missing.
+#   a line that says why. Installs nothing: tools/all.sh installs what
+#   every preset needs.
 #   --sign KEY signs SHA256SUMS with that OpenPGP key (packaging/sign.sh);
 #   without it the release says it is unsigned.
 #   --no-tests and --no-sources skip the suites and the sources' download,
@@ -43,11 +44,16 @@ done
 out=${1:-dist}
 shift $(($# > 0 ? 1 : 0))
 
+# It installs nothing: a package it needs and misses stops it, named with
+# the command that installs it. Without the suites, a missing compiler is
+# the configure's error.
 presets=("$@")
-bash tools/install-missing.sh python3 dpkg-dev
+bash tools/install-missing.sh --check python3 dpkg-dev
 ((${#presets[@]})) || mapfile -t presets < <(shipped_presets)
-mapfile -t packages < <(bash tools/packages.sh "${presets[@]}")
-bash tools/install-missing.sh "${packages[@]}"
+if $tests; then
+  mapfile -t packages < <(bash tools/packages.sh "${presets[@]}")
+  bash tools/install-missing.sh --check "${packages[@]}"
+fi
 
 out=$(realpath -m "$out")
 

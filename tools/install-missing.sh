@@ -3,8 +3,12 @@
 # SPDX-License-Identifier: MIT
 # Installs those of the named Debian packages that are not installed yet, with
 # apt-get (through sudo unless run as root); installs nothing when all are.
-# Usage: bash tools/install-missing.sh PACKAGE...
+# With --check it installs nothing: it names the missing ones, and the
+# command that installs them, and fails.
+# Usage: bash tools/install-missing.sh [--check] PACKAGE...
 set -euo pipefail
+check=false
+[[ ${1:-} == --check ]] && { check=true; shift; }
 
 missing=()
 for p in "$@"; do
@@ -12,9 +16,14 @@ for p in "$@"; do
 done
 ((${#missing[@]})) || exit 0
 
-echo "== installing ${missing[*]}"
 sudo=()
 ((EUID == 0)) || sudo=(sudo)
+if $check; then
+  echo "not installed: ${missing[*]}; install them with:" >&2
+  echo "  ${sudo[*]}${sudo:+ }apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+echo "== installing ${missing[*]}"
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -q --no-install-recommends "${missing[@]}"
