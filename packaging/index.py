@@ -189,13 +189,21 @@ def main(argv):
         signature = ("This release is unsigned: nothing but the place you downloaded it from vouches for "
                      "SHA256SUMS. Check a download against it with\n\n"
                      "    sha256sum --ignore-missing -c SHA256SUMS")
+    # The release's other files, those that it holds: a release made
+    # without the sources has neither sources/ nor the VEX document.
+    names = os.listdir(release)
+    others = []
+    if "sources" in names:
+        others.append("`sources/` holds the source of the C library that the static programs hold, which its "
+                      "licence asks to go with them.")
+    others.append("RELEASE-NOTES.md says what changed; BUILDINFO how the release was built; the .spdx file "
+                  "lists every file and what each program holds" +
+                  (", and the .openvex.json file whether the later fixes of that C library concern them."
+                   if any(n.endswith(".openvex.json") for n in names) else "."))
     text = [f"# temperatura {version}: which file to download", "",
             "Each program below was read for what it needs; pick the row of your system.", "",
             "| file | for | linked | needs |", "|---|---|---|---|", *rows, "",
-            "`sources/` holds the source of the C library that the static programs hold, which its "
-            "licence asks to go with them. RELEASE-NOTES.md says what changed; BUILDINFO how the "
-            "release was built; the .spdx file lists every file and what each program holds, and "
-            "the .openvex.json file whether the later fixes of that C library concern them.", "",
+            " ".join(others), "",
             "## Checking a download", "", signature, ""]
     with open(os.path.join(release, "INDEX.md"), "w", encoding="utf-8") as f:
         f.write("\n".join(text))

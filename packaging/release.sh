@@ -4,9 +4,9 @@
 # Makes the release from the committed tree: the source, then for every Linux
 # target a tar.gz of the static program and a Debian package of the program
 # built as Debian builds its own, the Windows zip, the notices each program
-# owes, the sources of every C library linked in (sources/), a BUILDINFO and
-# an SPDX document, and SHA256SUMS over all but sources/, whose .dsc files
-# carry their own checksums. Every target is built, and the sources fetched,
+# owes, the sources of every C library linked in (sources/), a BUILDINFO,
+# a VEX and an SPDX document, and SHA256SUMS over all but sources/, whose
+# .dsc files carry their own checksums. Every target is built, and the sources fetched,
 # before any suite runs; each target's suite runs, under its emulator, before
 # the target is packaged, and a failure stops the release. Two runs
 # on the same commit write the same bytes, from any path and at any time.
@@ -129,24 +129,6 @@ if $tests; then
 fi
 
 python3 "$src/packaging/buildinfo.py" "$release" "$commit" "$version" "$SOURCE_DATE_EPOCH" "$src" "${builds[@]}"
-# The index says which file fits which machine, read from the files, and
-# how to check a download: with the key's fingerprint, where it is signed.
-fingerprint=()
-if [[ -n $key ]]; then
-  fingerprint=("$(gpg --batch --with-colons --fingerprint "$key" 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')")
-  [[ -n ${fingerprint[0]} ]] || { echo "gpg knows no key $key" >&2; exit 1; }
-fi
-python3 "$src/packaging/index.py" "$release" "$version" "$src/CHANGELOG.md" "${fingerprint[@]}"
-(cd "$release" && printf '%s\n' temperatura[-_]* BUILDINFO INDEX.md RELEASE-NOTES.md | LC_ALL=C sort |
-  xargs sha256sum >SHA256SUMS)
-if [[ -n $key ]]; then
-  bash "$src/packaging/sign.sh" "$release" "$key" >/dev/null
-  echo "== SHA256SUMS signed by ${fingerprint[0]}" >&2
-else
-  echo "== SHA256SUMS is not signed: --sign KEY signs it" >&2
-fi
-# The SPDX document comes last: it describes every file, SHA256SUMS too.
-python3 "$src/packaging/spdx.py" "$release" "$commit" "$version" "$SOURCE_DATE_EPOCH" "${builds[@]}"
 # The CVEs that a later glibc of this Debian release fixes, from its own
 # changelog, each with the maintainers' word on the programs that hold the
 # point release's (packaging/vex.py).
@@ -157,6 +139,26 @@ if $sources; then
     "$(bash "$src/cmake/debian-sysroot.sh" --version)" "${builds[@]}"
 else
   echo "== no VEX document: --no-sources fetches nothing, the later glibc's changelog included" >&2
+fi
+# The index says which file fits which machine, read from the files, and
+# how to check a download: with the key's fingerprint, where it is signed.
+fingerprint=()
+if [[ -n $key ]]; then
+  fingerprint=("$(gpg --batch --with-colons --fingerprint "$key" 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')")
+  [[ -n ${fingerprint[0]} ]] || { echo "gpg knows no key $key" >&2; exit 1; }
+fi
+python3 "$src/packaging/index.py" "$release" "$version" "$src/CHANGELOG.md" "${fingerprint[@]}"
+# The SPDX document describes every file but itself and what checks the
+# release; SHA256SUMS then lists every file of the release's top folder
+# but itself, the SPDX document included, and the signature signs it.
+python3 "$src/packaging/spdx.py" "$release" "$commit" "$version" "$SOURCE_DATE_EPOCH" "${builds[@]}"
+(cd "$release" && printf '%s\n' temperatura[-_]* BUILDINFO INDEX.md RELEASE-NOTES.md | LC_ALL=C sort |
+  xargs sha256sum >SHA256SUMS)
+if [[ -n $key ]]; then
+  bash "$src/packaging/sign.sh" "$release" "$key" >/dev/null
+  echo "== SHA256SUMS signed by ${fingerprint[0]}" >&2
+else
+  echo "== SHA256SUMS is not signed: --sign KEY signs it" >&2
 fi
 # Its modes are the release's own, not the umask's: every folder 0755 and
 # every file 0644, as the packages' own contents are.

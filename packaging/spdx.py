@@ -8,8 +8,9 @@ of its own, with its supplier, version and package URL, related to the
 artifact by STATIC_LINK or DYNAMIC_LINK. It holds no path and no date but
 the commit's, so two runs on one commit write the same bytes.
 
-The document describes every file but itself and the VEX document, which
-names it; SHA256SUMS, which it describes, cannot list it in turn.
+The document describes every file but itself and the files that check the
+release, written after it: SHA256SUMS, which lists the document, its
+signature and the public key.
 
 Usage: python3 packaging/spdx.py RELEASE_DIR COMMIT VERSION SOURCE_DATE_EPOCH BUILD_DIR...
   Each BUILD_DIR is a build whose artifacts are in RELEASE_DIR: the tar.gz
@@ -25,6 +26,8 @@ import time
 import components
 
 AUTHORS = "The temperatura authors"
+# The files that check the release, made after this document.
+CHECKS = ("SHA256SUMS", "SHA256SUMS.asc", "signing-key.asc")
 
 
 def checksums(path):
@@ -74,7 +77,7 @@ def artifacts(release, builds):
 
 def document(release, commit, version, epoch, builds):
     spdx_name = f"temperatura-{version}.spdx"
-    excluded = {spdx_name, f"temperatura-{version}.openvex.json"}
+    excluded = {spdx_name, *CHECKS}
     created = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(int(epoch)))
     out = [
         "SPDXVersion: SPDX-2.3", "DataLicense: CC0-1.0", "SPDXID: SPDXRef-DOCUMENT",

@@ -39,5 +39,10 @@ for name in $files; do
   cmp "$work/a/dist/$name" "$work/bb/dist/$name" || fail "$name differs between the two releases"
   echo "${name#./}: the same bytes from both releases"
 done
-# The SPDX document describes every file, with the checksum it has.
+# The SPDX document describes every file, with the checksum it has, and
+# SHA256SUMS lists every file of the top folder but itself, the SPDX
+# document among them.
 python3 "$source/packaging/checks/spdx.py" "$work/a/dist"
+listed=$(cut -d' ' -f3- "$work/a/dist/SHA256SUMS")
+present=$(cd "$work/a/dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort)
+[[ $listed == "$present" ]] || fail "SHA256SUMS lists $listed where the release holds $present"

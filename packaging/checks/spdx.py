@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 """Checks a release's SPDX document against the release itself: every file
-but the document and the VEX is described, with the SHA256 it has; every
+but the document and those that check the release (SHA256SUMS, its
+signature and the key) is described, with the SHA256 it has; every
 LicenseRef it uses has its text; and, given the builds, every Debian package
 that owns a file of a program's link map is a package related to that
 program's artifact by STATIC_LINK.
@@ -53,11 +54,11 @@ def main(argv):
         sha256 = [s.split(": ", 1)[1] for s in sums if s.startswith("SHA256")]
         if name:
             described[name[2:]] = sha256[0] if sha256 else None
-    vex = spdx[0][: -len(".spdx")] + ".openvex.json"
+    undescribed = (spdx[0], "SHA256SUMS", "SHA256SUMS.asc", "signing-key.asc")
     for folder, _, files in os.walk(release):
         for n in files:
             path = os.path.relpath(os.path.join(folder, n), release)
-            if path in (spdx[0], vex):
+            if path in undescribed:
                 continue
             with open(os.path.join(release, path), "rb") as f:
                 actual = hashlib.sha256(f.read()).hexdigest()
