@@ -69,9 +69,11 @@ debian_changelog() {
 
 case $kind in
   tarball)
-    # The build's component "archive" (src/CMakeLists.txt), in one folder.
+    # The build's component "archive" (src/CMakeLists.txt), in one folder,
+    # with the notices its program owes.
     name=$(build_value "$build" archive)
     cmake --install "$build" --component archive --prefix "$work/$name" >/dev/null
+    bash "$source/packaging/notices.sh" "$build" >"$work/$name/THIRD-PARTY-NOTICES.txt"
     normalise "$work/$name" "$work/$name/temperatura"
     tar --sort=name --owner=0 --group=0 --numeric-owner --format=gnu -C "$work" -cf - "$name" |
       gzip -9n >"$out/$name.tar.gz"
@@ -119,9 +121,11 @@ case $kind in
     echo "$deb"
     ;;
   zip)
-    # The build's component "archive" (src/CMakeLists.txt), in one folder.
+    # The build's component "archive" (src/CMakeLists.txt), in one folder,
+    # with the notices its program owes, in CRLF lines as Windows' text files.
     name=$(build_value "$build" archive)
     cmake --install "$build" --component archive --prefix "$work/$name" >/dev/null
+    bash "$source/packaging/notices.sh" "$build" | sed -z 's/\n/\r\n/g' >"$work/$name/THIRD-PARTY-NOTICES.txt"
     normalise "$work/$name" "$work/$name/temperatura.exe"
     # No extra fields (owners, access times), no folder entries; DOS times
     # are local, so the zone is fixed.
