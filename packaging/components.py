@@ -13,8 +13,11 @@ port's sysroot was made of (cmake/debian-sysroot.sh), named NAME:ARCH.
 A linked file that no package owns, or a source package that LICENCES
 below does not know, stops the run, so a new target cannot leave one out.
 
-Usage: python3 packaging/components.py BUILD_DIR             (the table, as JSON)
-       python3 packaging/components.py --packages BUILD_DIR  (PACKAGE VERSION SOURCE SOURCE_VERSION COPYRIGHT)
+The table is made once for each link of the program, and kept in the build
+as components.json with the link map's size and time, for every later
+reader in the build.
+
+Usage: python3 packaging/components.py --packages BUILD_DIR  (PACKAGE VERSION SOURCE SOURCE_VERSION COPYRIGHT)
        python3 packaging/components.py --sources BUILD_DIR   (the sources to ship, NAME=VERSION)
 """
 import glob
@@ -226,8 +229,27 @@ def os_release(key):
 
 
 def components(build_dir):
-    """The table: one entry a package, in the order of their names."""
+    """The table: one entry a package, in the order of their names, as the
+    build keeps it for its link map, or made and kept."""
     build = Build(build_dir)
+    stat = os.stat(build.map)
+    read_from = {"map": build.map, "size": stat.st_size, "mtime_ns": stat.st_mtime_ns}
+    kept = os.path.join(build.path, "components.json")
+    if os.path.exists(kept):
+        with open(kept, encoding="utf-8") as f:
+            record = json.load(f)
+        if record["read_from"] == read_from:
+            return record["table"]
+    table = make_table(build)
+    # Written whole, then renamed: the checks of one build run side by side.
+    with open(f"{kept}.{os.getpid()}", "w", encoding="utf-8") as f:
+        json.dump({"read_from": read_from, "table": table}, f, indent=2)
+    os.replace(f"{kept}.{os.getpid()}", kept)
+    return table
+
+
+def make_table(build):
+    """The table, read from the build's link map and its packages."""
     held = {}
     linked = build.linked()
     owners = build.owners([path for path, _ in linked])
@@ -289,13 +311,11 @@ def licence_text(licence_ref, table):
 
 def main(argv):
     args = argv[1:]
-    mode = args.pop(0) if args and args[0].startswith("--") else "--table"
-    if len(args) != 1 or mode not in ("--table", "--packages", "--sources"):
+    mode = args.pop(0) if args else ""
+    if len(args) != 1 or mode not in ("--packages", "--sources"):
         sys.exit(__doc__.split("\n\n")[-1])
     table = components(args[0])
-    if mode == "--table":
-        print(json.dumps(table, indent=2))
-    elif mode == "--packages":
+    if mode == "--packages":
         for c in table:
             if c["link"] == "STATIC_LINK":
                 print(c["package"], c["version"], c["source"], c["source_version"], c["copyright"])
