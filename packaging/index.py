@@ -9,8 +9,9 @@ Linux kernel it runs on from its ABI note, the C library it needs from the
 versions its dynamic section names, and a .deb's Depends from its control
 file.
 
-Usage: python3 packaging/index.py RELEASE_DIR VERSION CHANGELOG [FINGERPRINT]
-  FINGERPRINT is that of the key SHA256SUMS is signed with; without it the
+Usage: python3 packaging/index.py RELEASE_DIR VERSION CHANGELOG [--signed]
+  --signed: SHA256SUMS is signed, and the index gives the commands that
+  check a download against the key the maintainers publish; without it the
   index says the release is unsigned.
 """
 import io
@@ -24,6 +25,17 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import markdown  # noqa: E402
+
+# The commands that check a download, for a POSIX shell: the key the
+# release holds is taken only if gpgv's VALIDSIG line, which ends with the
+# fingerprint of the signing key's primary key, names the published one.
+CHECK = [
+    "fpr=$(printf '%s' \"$fingerprint\" | tr -d ' ' | tr a-f A-F)",
+    "gpg --dearmor <signing-key.asc >signing-key.gpg &&",
+    "  gpgv --keyring ./signing-key.gpg --status-fd 1 SHA256SUMS.asc SHA256SUMS 2>/dev/null |",
+    "  grep -q \"^\\[GNUPG:\\] VALIDSIG .* ${fpr:-none}\\$\" &&",
+    "  sha256sum --ignore-missing -c SHA256SUMS",
+]
 
 # The Debian releases a .deb may be installed on: the glibc of each, and
 # the architectures it has.
@@ -168,23 +180,25 @@ def describe(release, name):
 
 
 def main(argv):
-    if len(argv) not in (4, 5):
+    if len(argv) not in (4, 5) or argv[4:] not in ([], ["--signed"]):
         sys.exit(__doc__.split("\n\n")[-1])
     release, version, changelog = argv[1:4]
-    fingerprint = argv[4] if len(argv) == 5 else ""
+    signed = len(argv) == 5
     with open(changelog, encoding="utf-8") as f:
         entry = markdown.section(f.read().split("\n"), f"## {version} - ")
     with open(os.path.join(release, "RELEASE-NOTES.md"), "w", encoding="utf-8") as f:
         f.write(f"# temperatura {version}\n\n" + "\n".join(entry).strip("\n") + "\n")
     rows = [r for r in (describe(release, n) for n in sorted(os.listdir(release))) if r]
-    if fingerprint:
-        signature = (f"SHA256SUMS is signed: `SHA256SUMS.asc` is its signature, by the key in "
-                     f"`signing-key.asc`, whose fingerprint is\n\n    {fingerprint}\n\n"
-                     "Compare it with the one the maintainers publish, then:\n\n"
-                     "    gpg --import signing-key.asc\n"
-                     "    gpg --verify SHA256SUMS.asc SHA256SUMS\n"
-                     "    sha256sum --ignore-missing -c SHA256SUMS\n\n"
-                     "gpg must say \"Good signature\", and sha256sum \"OK\" for each file you downloaded.")
+    if signed:
+        signature = ("SHA256SUMS is signed: `SHA256SUMS.asc` is its signature, by the key in "
+                     "`signing-key.asc`. What vouches for that key is its fingerprint as the maintainers "
+                     "publish it, apart from the release (the project's docs/release.md says where); "
+                     "nothing inside the release can. In the folder of your downloads, first set "
+                     "`fingerprint` to the published one (`fingerprint=` and its 40 hexadecimal "
+                     "digits), then run:\n\n" + "\n".join(["```sh", *CHECK, "```"]) + "\n\n"
+                     "It ends with status 0, after sha256sum's \"OK\" for each file you downloaded, "
+                     "only if the signature is good, made by the key of that fingerprint, and every "
+                     "downloaded file is the one SHA256SUMS lists; otherwise it fails.")
     else:
         signature = ("This release is unsigned: nothing but the place you downloaded it from vouches for "
                      "SHA256SUMS. Check a download against it with\n\n"

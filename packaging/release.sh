@@ -147,7 +147,9 @@ if [[ -n $key ]]; then
   fingerprint=("$(gpg --batch --with-colons --fingerprint "$key" 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')")
   [[ -n ${fingerprint[0]} ]] || { echo "gpg knows no key $key" >&2; exit 1; }
 fi
-python3 "$src/packaging/index.py" "$release" "$version" "$src/CHANGELOG.md" "${fingerprint[@]}"
+signed=()
+[[ -z $key ]] || signed=(--signed)
+python3 "$src/packaging/index.py" "$release" "$version" "$src/CHANGELOG.md" "${signed[@]}"
 # The SPDX document describes every file but itself and what checks the
 # release; SHA256SUMS then lists every file of the release's top folder
 # but itself, the SPDX document included, and the signature signs it.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# A release signed with a throwaway key is verified as docs/release.md tells
-# a user to: the signature of SHA256SUMS with the release's public key, then
-# each file against SHA256SUMS. A changed file, or a changed SHA256SUMS,
-# fails the one step or the other.
+# A release signed with a throwaway key is checked as its INDEX.md tells a
+# user to: its block of commands, run as written with the fingerprint the
+# maintainers publish, passes; a changed file, a changed SHA256SUMS, and a
+# SHA256SUMS signed again by another key of the same name, put in the
+# release as its key, each make it fail.
 # Usage: bash packaging/checks/signed.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 maintainer=$work/maintainer user=$work/user release=$work/release
@@ -12,32 +13,39 @@ mkdir -m 0700 "$maintainer" "$user"
 # gpg starts an agent for each home; none outlives the check.
 stop_agents() {
   local home
-  for home in "$maintainer" "$user"; do
+  for home in "$maintainer" "$user" "$work/forger"; do
     GNUPGHOME=$home gpgconf --kill all 2>/dev/null || true
   done
   rm -rf "$work"
 }
 trap stop_agents EXIT
 mkdir "$release"
-echo "a download" >"$release/temperatura-0-amd64-linux.tar.gz"
-(cd "$release" && sha256sum temperatura-0-amd64-linux.tar.gz >SHA256SUMS)
-GNUPGHOME=$maintainer gpg --batch --quiet --passphrase '' \
-  --quick-gen-key 'temperatura check <check@temperatura.invalid>' ed25519 sign 1d 2>/dev/null
-fingerprint=$(GNUPGHOME=$maintainer bash "$source/packaging/sign.sh" "$release" check@temperatura.invalid)
+# A download of no kind that the index describes, so that it has no program to read.
+download=temperatura-$(project_version "$source").tar.gz
+echo "a download" >"$release/$download"
+(cd "$release" && sha256sum "$download" >SHA256SUMS)
+name='temperatura check <check@temperatura.invalid>'
+GNUPGHOME=$maintainer gpg --batch --quiet --passphrase '' --quick-gen-key "$name" ed25519 sign 1d 2>/dev/null
+published=$(GNUPGHOME=$maintainer bash "$source/packaging/sign.sh" "$release" check@temperatura.invalid)
+python3 "$source/packaging/index.py" "$release" "$(project_version "$source")" "$source/CHANGELOG.md" --signed
+block=$(python3 "$source/tools/markdown.py" code-block "$release/INDEX.md" "## Checking a download" 1)
 
-# The user's steps: import the key, compare its fingerprint with the one
-# published, verify the signature, then the checksums.
-verify() {
-  GNUPGHOME=$user gpg --batch --quiet --import "$release/signing-key.asc" 2>/dev/null
-  [[ $(GNUPGHOME=$user gpg --batch --with-colons --fingerprint check@temperatura.invalid |
-    awk -F: '$1 == "fpr" { print $10; exit }') == "$fingerprint" ]] || return 1
-  GNUPGHOME=$user gpg --batch --quiet --verify "$release/SHA256SUMS.asc" "$release/SHA256SUMS" 2>/dev/null &&
-    (cd "$release" && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1)
+# The user's block, in their shell, in the release's folder, with the
+# fingerprint given (the published one by default).
+check() {
+  (cd "$release" && GNUPGHOME=$user fingerprint=${1:-$published} sh -c "$block" >/dev/null 2>&1)
 }
-verify || fail "a signed release does not verify"
-echo "signed with $fingerprint, and verified"
-echo "changed" >>"$release/temperatura-0-amd64-linux.tar.gz"
-! verify || fail "a changed download verifies"
-(cd "$release" && sha256sum temperatura-0-amd64-linux.tar.gz >SHA256SUMS)
-! verify || fail "a changed SHA256SUMS verifies"
-echo "a changed download fails its checksum, and a changed SHA256SUMS its signature"
+check || fail "a signed release does not pass INDEX.md's check: $block"
+echo "signed with $published; INDEX.md's check passes"
+echo "changed" >>"$release/$download"
+! check || fail "a changed download passes INDEX.md's check"
+(cd "$release" && sha256sum "$download" >SHA256SUMS)
+! check || fail "a changed SHA256SUMS passes INDEX.md's check"
+# Another key of the same name signs the changed SHA256SUMS, and its public
+# key takes the release's key's place.
+mkdir -m 0700 "$work/forger"
+GNUPGHOME=$work/forger gpg --batch --quiet --passphrase '' --quick-gen-key "$name" ed25519 sign 1d 2>/dev/null
+forged=$(GNUPGHOME=$work/forger bash "$source/packaging/sign.sh" "$release" check@temperatura.invalid)
+! check || fail "a release signed by another key passes INDEX.md's check"
+check "$forged" || fail "the release signed by another key fails INDEX.md's check even with that key's fingerprint"
+echo "a changed download, a changed SHA256SUMS and another key each fail it"
