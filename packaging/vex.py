@@ -64,6 +64,10 @@ ASSESSMENTS = {
         "not_secure": True,
     },
 }
+# What every statement says of a Debian package's program, which links the
+# system's C library.
+DEB_NOTE = (" A Debian package's program holds of glibc only its start files and members of "
+            "libc_nonshared.a; the C library it runs with is the system's libc6, which apt updates.")
 CVE = re.compile(r"CVE-\d{4}-\d{4,}")
 
 
@@ -104,27 +108,33 @@ def write(release, version, epoch, changelog_path, shipped, builds):
     unknown = [c for c in cves if c not in ASSESSMENTS]
     if unknown:
         raise SystemExit(f"the later glibc fixes {', '.join(unknown)}: assess each in packaging/vex.py")
-    # The products: each artifact whose program holds the shipped glibc,
-    # with that glibc as the subcomponent.
+    # The products: each artifact whose program holds any part of the
+    # shipped glibc, its members or only its start files (every Linux
+    # program holds those, a .deb's too), named as the SPDX document names
+    # it, with those parts' packages as its subcomponents.
     products = []
     for build in builds:
-        table = components.components(build)
-        glibc = [c for c in table if c["source"] == "glibc" and c["archives"]]
+        if components.build_value(build, "system") != "Linux":
+            continue
+        glibc = [c for c in components.components(build) if c["source"] == "glibc" and c["link"] == "STATIC_LINK"]
         if not glibc:
             continue
-        arch = components.build_value(build, "arch") if components.build_value(build, "system") == "Linux" else "win64"
-        products.append({"@id": f"pkg:generic/temperatura@{version}?arch={arch}&type=tar.gz",
+        # A Debian build (packaging/debian-build.sh) sets no link mode of the release's.
+        kind = "tar.gz" if components.build_value(build, "link") else "deb"
+        products.append({"@id": f"pkg:generic/temperatura@{version}?arch={components.build_value(build, 'arch')}"
+                                f"&type={kind}",
                          "subcomponents": [{"@id": c["purl"]} for c in glibc]})
     stamp = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(int(epoch)))
+    note = DEB_NOTE if any(p["@id"].endswith("&type=deb") for p in products) else ""
     statements = []
     for cve in cves:
         a = ASSESSMENTS[cve]
         statement = {"vulnerability": {"name": cve}, "products": products, "status": a["status"]}
         if a["status"] == "not_affected":
             statement["justification"] = a["justification"]
-            statement["impact_statement"] = a["statement"]
+            statement["impact_statement"] = a["statement"] + note
         else:
-            statement["action_statement"] = a["statement"]
+            statement["action_statement"] = a["statement"] + note
         statements.append(statement)
     name = f"temperatura-{version}"
     document = {
