@@ -7,7 +7,7 @@
 # one a file beside this one, each a test of its own name (package.NAME).
 set -euo pipefail
 (($# >= 1)) || { echo "usage: bash $0 BUILD_DIR [EMULATOR...]" >&2; exit 2; }
-build=$1
+build=$(realpath "$1")
 shift
 source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd -P)
 # shellcheck disable=SC2034 # for the checks that source this file
