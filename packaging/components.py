@@ -14,18 +14,20 @@ A linked file that no package owns, or a source package that LICENCES
 below does not know, stops the run, so a new target cannot leave one out.
 
 The table is made once for each link of the program, and kept in the build
-as components.json with the link map's size and time, for every later
-reader in the build.
+as components.json with the link map's size and time and this file's
+checksum, for every later reader in the build.
 
 Usage: python3 packaging/components.py --packages BUILD_DIR  (PACKAGE VERSION SOURCE SOURCE_VERSION COPYRIGHT)
        python3 packaging/components.py --sources BUILD_DIR   (the sources to ship, NAME=VERSION)
 """
 import glob
+import hashlib
 import json
 import os
 import re
 import subprocess
 import sys
+from urllib.parse import quote
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import linkmap  # noqa: E402
@@ -213,10 +215,12 @@ class Build:
 
 
 def purl(name, version, arch, source):
-    """The package URL of a Debian package, as scanners match them."""
-    codename_id = os_release("VERSION_ID")
-    quoted = version.replace("%", "%25").replace("+", "%2B").replace(":", "%3A")
-    return f"pkg:deb/debian/{name}@{quoted}?arch={arch}&upstream={source}&distro=debian-{codename_id}"
+    """The package URL of a Debian package in its canonical form, as
+    scanners match them: every part but the unreserved characters
+    percent-encoded (g++ is g%2B%2B), the qualifiers sorted by key."""
+    qualifiers = {"arch": arch, "distro": f"debian-{os_release('VERSION_ID')}", "upstream": source}
+    return (f"pkg:deb/debian/{quote(name, safe='')}@{quote(version, safe='')}?" +
+            "&".join(f"{k}={quote(v, safe='')}" for k, v in sorted(qualifiers.items())))
 
 
 def os_release(key):
@@ -233,7 +237,9 @@ def components(build_dir):
     build keeps it for its link map, or made and kept."""
     build = Build(build_dir)
     stat = os.stat(build.map)
-    read_from = {"map": build.map, "size": stat.st_size, "mtime_ns": stat.st_mtime_ns}
+    with open(__file__, "rb") as f:
+        reader = hashlib.sha256(f.read()).hexdigest()
+    read_from = {"map": build.map, "size": stat.st_size, "mtime_ns": stat.st_mtime_ns, "reader": reader}
     kept = os.path.join(build.path, "components.json")
     if os.path.exists(kept):
         with open(kept, encoding="utf-8") as f:

@@ -53,9 +53,15 @@ def spdx_id(text):
 
 
 def supplier(maintainer):
-    """A Debian Maintainer field ("Name <mail>") as an SPDX supplier."""
+    """A Debian Maintainer field ("Name <mail>") as an SPDX supplier: a team,
+    which Debian gives a list's address, is an Organization; anyone else a
+    Person."""
     m = re.fullmatch(r"(.*?)\s*<(.*)>", maintainer)
-    return f"Organization: {m.group(1)} ({m.group(2)})" if m else f"Organization: {maintainer}"
+    if not m:
+        return f"Organization: {maintainer}"
+    name, mail = m.groups()
+    team = re.search(r"@lists\.|@tracker\.debian\.org$|^team\+", mail)
+    return f"{'Organization' if team else 'Person'}: {name} ({mail})"
 
 
 def artifacts(release, builds):
