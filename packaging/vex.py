@@ -116,7 +116,10 @@ def write(release, version, epoch, changelog_path, shipped, builds):
     for build in builds:
         if components.build_value(build, "system") != "Linux":
             continue
-        glibc = [c for c in components.components(build) if c["source"] == "glibc" and c["link"] == "STATIC_LINK"]
+        # glibc's parts are under its licences, whichever package gave them
+        # (glibc's own, or a cross package built from it).
+        glibc = [c for c in components.components(build)
+                 if c["link"] == "STATIC_LINK" and c["licence"] in components.GLIBC.values()]
         if not glibc:
             continue
         # A Debian build (packaging/debian-build.sh) sets no link mode of the release's.
