@@ -3,11 +3,13 @@
 # SPDX-License-Identifier: MIT
 """Writes a release's INDEX.md, which says which download fits which
 machine, and RELEASE-NOTES.md, this version's entry of CHANGELOG.md. What
-each program needs is read from the program inside each archive itself:
-its architecture and link mode from its ELF or PE headers, the oldest
-Linux kernel it runs on from its ABI note, the C library it needs from the
-versions its dynamic section names, and a .deb's Depends from its control
-file.
+each program needs is read from the program inside each archive itself,
+with pyelftools, pefile and python3-debian: its machine, ABI (`uname -m`,
+an Arm program's architecture and float ABI, a MIPS program's size) and
+link mode from its ELF or PE headers, the oldest Linux kernel it runs on
+from its ABI note, the glibc it needs from its version needs, the oldest
+Windows from its PE header, and a .deb's Depends from its control file.
+Run it with Debian's own interpreter, which has those modules.
 
 Usage: python3 packaging/index.py RELEASE_DIR VERSION CHANGELOG [--signed]
   --signed: SHA256SUMS is signed, and the index gives the commands that
@@ -15,13 +17,16 @@ Usage: python3 packaging/index.py RELEASE_DIR VERSION CHANGELOG [--signed]
   index says the release is unsigned.
 """
 import io
-import lzma
 import os
 import re
-import struct
 import sys
 import tarfile
 import zipfile
+
+import pefile
+from debian.debfile import DebFile
+from elftools.elf.elffile import ELFFile
+from elftools.elf.gnuversions import GNUVerNeedSection
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import markdown  # noqa: E402
@@ -45,108 +50,79 @@ DEBIAN_RELEASES = [
     ("Debian 13 (trixie)", (2, 41), {"amd64", "arm64", "armel", "armhf", "i386", "ppc64el", "riscv64",
                                      "s390x"}),
 ]
-ELF_MACHINES = {3: "x86 (32-bit)", 8: "MIPS", 20: "PowerPC", 21: "64-bit PowerPC", 22: "IBM Z (s390x)",
-                40: "32-bit Arm", 62: "x86-64", 183: "64-bit Arm", 243: "RISC-V"}
-PT_DYNAMIC, PT_INTERP, PT_NOTE, PT_LOAD = 2, 3, 4, 1
-DT_STRTAB, DT_STRSZ = 5, 10
+# What an ELF program's machine is called, and what `uname -m` says on a
+# system that runs it, by pyelftools' name for e_machine; MIPS and 64-bit
+# PowerPC name their byte order, and MIPS its size too.
+ELF_MACHINES = {"EM_386": ("x86 (32-bit)", "i686"), "EM_MIPS": ("MIPS", "mips"),
+                "EM_PPC64": ("64-bit PowerPC", "ppc64"), "EM_S390": ("IBM Z (s390x)", "s390x"),
+                "EM_ARM": ("32-bit Arm", "armv7l"), "EM_X86_64": ("x86-64", "x86_64"),
+                "EM_AARCH64": ("64-bit Arm", "aarch64"), "EM_RISCV": ("RISC-V", "riscv64")}
+# Tag_CPU_arch of an Arm program's build attributes, and what `uname -m`
+# says on the oldest CPU of that architecture.
+ARM_ARCHITECTURES = {4: ("ARMv5TE", "armv5tel"), 5: ("ARMv5TEJ", "armv5tejl"), 6: ("ARMv6", "armv6l"),
+                     10: ("ARMv7", "armv7l")}
+EF_ARM_ABI_FLOAT_HARD = 0x400
+# The oldest Windows of each subsystem version a PE header may ask for.
+WINDOWS_VERSIONS = {(5, 2): "Windows XP x64 or Server 2003", (6, 0): "Windows Vista", (6, 1): "Windows 7",
+                    (6, 2): "Windows 8", (6, 3): "Windows 8.1", (10, 0): "Windows 10"}
+
+
+def arm_architecture(elf):
+    """An Arm program's CPU architecture, from its build attributes."""
+    section = elf.get_section_by_name(".ARM.attributes")
+    for subsection in section.iter_subsections() if section else []:
+        for subsubsection in subsection.iter_subsubsections():
+            for attribute in subsubsection.iter_attributes():
+                if attribute.tag == "TAG_CPU_ARCH":
+                    return ARM_ARCHITECTURES.get(attribute.value, (f"Arm architecture {attribute.value}", "arm"))
+    return ("Arm", "arm")
 
 
 def elf_facts(data):
-    """Architecture, link mode, oldest kernel and glibc needed, from an ELF program."""
-    wide, order = data[4] == 2, "<" if data[5] == 1 else ">"
-    elf_type, machine = struct.unpack_from(order + "HH", data, 16)
-    if wide:
-        (phoff,) = struct.unpack_from(order + "Q", data, 32)
-        phentsize, phnum = struct.unpack_from(order + "HH", data, 54)
-        phdr, ptr = order + "IIQQQQQQ", order + "qQ"
-    else:
-        (phoff,) = struct.unpack_from(order + "I", data, 28)
-        phentsize, phnum = struct.unpack_from(order + "HH", data, 42)
-        phdr, ptr = order + "IIIIIIII", order + "iI"
-    segments = []
-    for i in range(phnum):
-        fields = struct.unpack_from(phdr, data, phoff + i * phentsize)
-        if wide:
-            p_type, _, offset, vaddr, _, filesz, _, _ = fields
-        else:
-            p_type, offset, vaddr, _, filesz, _, _, _ = fields
-        segments.append((p_type, offset, vaddr, filesz))
-    types = {s[0] for s in segments}
-    mode = "dynamic" if PT_INTERP in types else "static-pie" if elf_type == 3 else "static"
+    """What an ELF program is for (its machine and ABI, with `uname -m`), its
+    link mode, the oldest kernel from its ABI note and the newest glibc
+    version its version needs name, read with pyelftools."""
+    elf = ELFFile(io.BytesIO(data))
+    machine = elf["e_machine"]
+    name, uname = ELF_MACHINES.get(machine, (f"ELF machine {machine}", "?"))
+    if machine in ("EM_MIPS", "EM_PPC64") and elf.little_endian:
+        name += " little-endian"
+        uname += "le" if machine == "EM_PPC64" else ""
+    if machine == "EM_MIPS":
+        name += ", 64-bit (n64)" if elf.elfclass == 64 else ", 32-bit (o32)"
+        uname += "64" if elf.elfclass == 64 else ""
+    if machine == "EM_ARM":
+        architecture, uname = arm_architecture(elf)
+        uname += " or later"
+        name += f", {architecture}, " + ("hard-float" if elf["e_flags"] & EF_ARM_ABI_FLOAT_HARD else "soft-float")
+    types = {segment["p_type"] for segment in elf.iter_segments()}
+    mode = "dynamic" if "PT_INTERP" in types else "static-pie" if elf["e_type"] == "ET_DYN" else "static"
     kernel = None
-    for p_type, offset, _, filesz in segments:
-        at = offset
-        while p_type == PT_NOTE and at + 12 <= offset + filesz:
-            namesz, descsz, note_type = struct.unpack_from(order + "III", data, at)
-            name = data[at + 12:at + 12 + namesz].rstrip(b"\0")
-            desc = at + 12 + (namesz + 3) // 4 * 4
-            if name == b"GNU" and note_type == 1 and descsz >= 16:
-                _, major, minor, patch = struct.unpack_from(order + "IIII", data, desc)
-                kernel = f"{major}.{minor}.{patch}"
-            at = desc + (descsz + 3) // 4 * 4
-    glibc = None
-    if mode == "dynamic":
-        dynamic = next(s for s in segments if s[0] == PT_DYNAMIC)
-        entries = {}
-        size = struct.calcsize(ptr)
-        for at in range(dynamic[1], dynamic[1] + dynamic[3], size):
-            tag, value = struct.unpack_from(ptr, data, at)
-            entries.setdefault(tag, value)
-        strtab = file_offset(segments, entries[DT_STRTAB])
-        strings = data[strtab:strtab + entries[DT_STRSZ]]
-        versions = {tuple(int(n) for n in v.split(b".")) for v in re.findall(rb"GLIBC_(\d+\.\d+(?:\.\d+)?)", strings)}
-        glibc = max(versions) if versions else None
-    return ELF_MACHINES.get(machine, f"ELF machine {machine}") + (" little-endian" if machine in (8, 21) and order == "<" else ""), mode, kernel, glibc
-
-
-def file_offset(segments, vaddr):
-    for p_type, offset, start, filesz in segments:
-        if p_type == PT_LOAD and start <= vaddr < start + filesz:
-            return offset + vaddr - start
-    raise SystemExit(f"address {vaddr:#x} is in no loaded segment")
+    for segment in elf.iter_segments():
+        for note in segment.iter_notes() if segment["p_type"] == "PT_NOTE" else []:
+            if note["n_type"] == "NT_GNU_ABI_TAG":
+                d = note["n_desc"]
+                kernel = f"{d['abi_major']}.{d['abi_minor']}.{d['abi_tiny']}"
+    versions = set()
+    for section in elf.iter_sections():
+        if isinstance(section, GNUVerNeedSection):
+            for _, needed in section.iter_versions():
+                versions |= {aux.name for aux in needed if aux.name.startswith("GLIBC_2")}
+    glibc = max((tuple(int(n) for n in v[len("GLIBC_"):].split(".")) for v in versions), default=None)
+    return f"{name} (`uname -m`: {uname})", mode, kernel, glibc
 
 
 def pe_facts(data):
-    """Architecture and the DLLs a Windows program imports, from its PE headers."""
-    (pe,) = struct.unpack_from("<I", data, 0x3C)
-    machine, sections, _, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
-    optional = pe + 24
-    import_rva, _ = struct.unpack_from("<II", data, optional + 112 + 8)  # PE32+, directory 1
-    table = []
-    for i in range(sections):
-        at = optional + optional_size + 40 * i
-        _, virtual_size, virtual_address, raw_size, raw_pointer = struct.unpack_from("<8sIIII", data, at)
-        table.append((virtual_address, max(virtual_size, raw_size), raw_pointer))
-
-    def offset(rva):
-        return next(p + rva - va for va, size, p in table if va <= rva < va + size)
-
-    dlls, at = [], offset(import_rva)
-    while True:
-        name_rva = struct.unpack_from("<I", data, at + 12)[0]
-        if name_rva == 0:
-            break
-        start = offset(name_rva)
-        dlls.append(data[start:data.index(b"\0", start)].decode())
-        at += 20
-    return ("x86-64" if machine == 0x8664 else f"PE machine {machine:#x}"), sorted(dlls, key=str.lower)
-
-
-def deb_members(path):
-    """The members of a Debian package (an ar archive), by name."""
-    with open(path, "rb") as f:
-        data = f.read()
-    members, at = {}, 8
-    while at < len(data):
-        name, size = data[at:at + 16].decode().strip().rstrip("/"), int(data[at + 48:at + 58])
-        members[name] = data[at + 60:at + 60 + size]
-        at += 60 + size + size % 2
-    return members
-
-
-def untar_xz(blob, member):
-    with tarfile.open(fileobj=io.BytesIO(lzma.decompress(blob))) as tar:
-        return tar.extractfile(member).read()
+    """Architecture, the oldest Windows it asks for and the DLLs it imports,
+    from a Windows program's PE headers, read with pefile."""
+    pe = pefile.PE(data=data)
+    machine = pe.FILE_HEADER.Machine
+    arch = "x86-64" if machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"] else f"PE machine {machine:#x}"
+    subsystem = (pe.OPTIONAL_HEADER.MajorSubsystemVersion, pe.OPTIONAL_HEADER.MinorSubsystemVersion)
+    windows = (WINDOWS_VERSIONS.get(subsystem, "Windows") +
+               " or later, as its PE header asks (subsystem {}.{})".format(*subsystem))
+    dlls = sorted((entry.dll.decode() for entry in pe.DIRECTORY_ENTRY_IMPORT), key=str.lower)
+    return arch, windows, dlls
 
 
 def describe(release, name):
@@ -156,24 +132,29 @@ def describe(release, name):
         with tarfile.open(path) as tar:
             program = next(m for m in tar.getmembers() if m.name.endswith("/temperatura"))
             arch, mode, kernel, glibc = elf_facts(tar.extractfile(program).read())
-        needs = f"glibc {'.'.join(map(str, glibc))} or later" if glibc else "no library: runs on any Linux system"
+        if glibc:
+            needs = f"the system's C library, glibc {'.'.join(map(str, glibc))} or later"
+        else:
+            needs = "no library: it holds its own C library, and runs on any Linux system"
         return f"| `{name}` | Linux, {arch} | {mode} | Linux {kernel} or later; {needs} |"
     if name.endswith(".deb"):
-        members = deb_members(path)
-        control = untar_xz(members["control.tar.xz"], "./control").decode()
-        depends = re.search(r"^Depends: (.*)$", control, flags=re.M).group(1)
-        arch, mode, kernel, _ = elf_facts(untar_xz(members["data.tar.xz"], "./usr/bin/temperatura"))
+        deb = DebFile(path)
+        control = deb.debcontrol()
+        depends = control["Depends"]
+        arch, mode, kernel, _ = elf_facts(deb.data.get_content("./usr/bin/temperatura"))
         wanted = re.search(r"libc6 \(>= (\d+)\.(\d+)", depends)
         wanted = (int(wanted.group(1)), int(wanted.group(2))) if wanted else (0, 0)
-        deb_arch = re.search(r"^Architecture: (.*)$", control, flags=re.M).group(1)
+        deb_arch = control["Architecture"]
         installs = " and ".join(d for d, glibc, archs in DEBIAN_RELEASES if glibc >= wanted and deb_arch in archs)
         installs = installs or f"neither Debian 12 nor 13, which have no {deb_arch}"
-        return f"| `{name}` | Debian, {arch} | {mode} | {installs} (Depends: {depends}); Linux {kernel} or later |"
+        return (f"| `{name}` | Debian, {arch} | {mode} | {installs} (Depends: {depends}): the system's C "
+                f"library, which apt updates; Linux {kernel} or later |")
     if name.endswith(".zip"):
         with zipfile.ZipFile(path) as z:
             program = next(n for n in z.namelist() if n.endswith(".exe"))
-            arch, dlls = pe_facts(z.read(program))
-        return f"| `{name}` | Windows, {arch} | static, no DLL of its own | Windows' own {', '.join(dlls)} |"
+            arch, windows, dlls = pe_facts(z.read(program))
+        return (f"| `{name}` | Windows, {arch} | static, no DLL of its own | {windows}; "
+                f"Windows' own {', '.join(dlls)} |")
     if name.endswith(".tar.gz"):
         return f"| `{name}` | the source | | CMake and a C++17 compiler (README.md) |"
     return None

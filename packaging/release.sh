@@ -149,7 +149,7 @@ if [[ -n $key ]]; then
 fi
 signed=()
 [[ -z $key ]] || signed=(--signed)
-python3 "$src/packaging/index.py" "$release" "$version" "$src/CHANGELOG.md" "${signed[@]}"
+debian_python "$src/packaging/index.py" "$release" "$version" "$src/CHANGELOG.md" "${signed[@]}"
 # The SPDX document describes every file but itself and what checks the
 # release; SHA256SUMS then lists every file of the release's top folder
 # but itself, the SPDX document included, and the signature signs it.
