@@ -82,6 +82,11 @@ DEBIAN_NAMES = {
 }
 
 START_FILES = ("crt1.o", "rcrt1.o", "Scrt1.o", "crti.o", "crtn.o", "gcrt1.o")
+# The members of glibc's libc_nonshared.a, which every dynamic program
+# links; glibc 2.36's sources of each (debug/stack_chk_fail_local.c,
+# stdlib/atexit.c, stdlib/at_quick_exit.c, sysdeps/pthread/pthread_atfork.c)
+# carry the start files' exception.
+NONSHARED_EXCEPTED = {"stack_chk_fail_local.oS", "atexit.oS", "at_quick_exit.oS", "pthread_atfork.oS"}
 
 
 def control_fields(path):
@@ -153,13 +158,21 @@ class Build:
 
     def linked(self):
         """(file, how) for every file outside the build that the linker took
-        something from: "archive" or "object"."""
+        something from: "archive", "object", or "excepted" for
+        libc_nonshared.a where each member taken carries the start files'
+        exception."""
         with open(self.map, encoding="utf-8", errors="surrogateescape") as f:
             text = f.read()
+        taken = {}
+        for archive, member in linkmap.taken(text):
+            taken.setdefault(self.absolute(archive), set()).add(member)
         found = {}
         for how, paths in (("archive", linkmap.archives(text)), ("object", linkmap.objects(text))):
             for path in paths:
                 path = self.absolute(path)
+                if how == "archive" and os.path.basename(path) == "libc_nonshared.a" and \
+                        taken.get(path, {None}) <= NONSHARED_EXCEPTED:
+                    how = "excepted"
                 if not path.startswith(self.path + "/"):
                     found.setdefault(path, how)
         return sorted(found.items())
@@ -289,7 +302,8 @@ def entry(build, package, link, files):
     if licences is None:
         raise SystemExit(f"packaging/components.py has no licence for source package {fields['source']}"
                          f" ({package}): add it to LICENCES")
-    start_only = all(how == "object" and os.path.basename(p) in START_FILES for p, how in files)
+    start_only = all(how == "excepted" or how == "object" and os.path.basename(p) in START_FILES
+                     for p, how in files)
     licence = licences["start files"] if start_only and "start files" in licences else licences["held"]
     if link == "DYNAMIC_LINK":
         licence = licences["held"]

@@ -14,6 +14,7 @@ import sys
 # "/path/libc.a(printf.o)" opens a line of the list of archive members
 # included, which ends where the discarded sections are listed.
 MEMBER = re.compile(r"^(\S+\.a)\(")
+TAKEN = re.compile(r"^(\S+\.a)\(([^)]+)\)")
 # "LOAD /path/crt1.o" in the memory map; shared libraries are LOADed too,
 # and only named, so only objects count.
 LOAD = re.compile(r"^LOAD (\S+\.(?:o|obj))$")
@@ -32,9 +33,15 @@ def archives(text):
     return unique(m.group(1) for m in map(MEMBER.match, included(text)) if m)
 
 
+def taken(text):
+    """The archive members included, as (archive, member) pairs:
+    libc.a(glob.o) gives ("libc.a", "glob.o")."""
+    return unique(m.groups() for m in map(TAKEN.match, included(text)) if m)
+
+
 def members(text):
     """The archive members included, by member name: libc.a(glob.o) gives glob.o."""
-    return unique(m.group(1) for m in map(re.compile(r"^\S+\.a\(([^)]+)\)").match, included(text)) if m)
+    return unique(member for _, member in taken(text))
 
 
 def objects(text):
