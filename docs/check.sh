@@ -6,7 +6,7 @@
 # README's build command is the one the notices give for relinking, every
 # preset and test label the documents name, every preset in the targets'
 # tables, the version in the release's file names, the Windows README.txt's
-# run, and that the maintainers' guide has a line for every label.
+# and the installed README's runs, and that the maintainers' guide has a line for every label.
 # Usage: docs/check.sh SOURCE_DIR BUILD_DIR PROGRAM
 set -euo pipefail
 source=$1 build=$2 program=$3
@@ -21,6 +21,12 @@ expected=$(python3 "$source/tools/markdown.py" code-block "$readme" "# temperatu
   grep -vx -e '\$ temperatura' -e 1 -e 37)
 actual=$(printf '1\n37\n' | "$program"; echo x)
 [[ ${actual%x} == "$expected" ]] || fail "the README's dialogue is not the program's"
+
+# So is the README of the installed or unpacked program.
+expected=$(python3 "$source/tools/markdown.py" code-block "$source/src/readme-linux.md" "# temperatura" 1 |
+  grep -vx -e '\$ temperatura' -e 1 -e 37)
+actual=$(printf '1\n37\n' | "$program"; echo x)
+[[ ${actual%x} == "$expected" ]] || fail "the installed README's dialogue is not the program's"
 
 # The man page's run is the same one, set without trailing blanks.
 expected=$(sed -n '/^An interactive run/,/^\.Ed/p' "$page" | sed '1,2d;$d' | grep -vx -e '\$ temperatura' -e 1 -e 37)
