@@ -22,6 +22,7 @@ Usage: python3 packaging/vex.py check MAP...
 import json
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -33,10 +34,12 @@ import components  # noqa: E402
 # Each CVE: its status, and for not_affected the justification, the
 # statement, and what the justification rests on, which `check` holds to
 # every program: "absent", members of libc.a that hold the code the fix
-# changes and that no program may hold; or "not_secure", that no artifact
-# gives the program a set-user-ID, set-group-ID or capability, the only
-# way it runs with AT_SECURE (package.tarball and package.deb hold each
-# archive's program to that).
+# changes, that no program may hold, and that libc.a does hold (or the
+# check could not fail); "route", the route through the program that
+# package.vex-route traces; or "not_secure", that no artifact gives the
+# program a set-user-ID, set-group-ID or capability, the only way it runs
+# with AT_SECURE (package.tarball and package.deb hold each archive's
+# program to that).
 ASSESSMENTS = {
     "CVE-2026-115819": {
         "status": "not_affected", "justification": "vulnerable_code_not_present",
@@ -45,10 +48,13 @@ ASSESSMENTS = {
         "absent": ["vfwscanf.o", "vfwscanf-internal.o", "isoc99_vfwscanf.o"],
     },
     "CVE-2026-121758": {
-        "status": "not_affected", "justification": "vulnerable_code_not_present",
-        "statement": "The flaw is in the ISO-2022-CN-EXT converter, a module of the system's glibc "
-                     "loaded by iconv, which the program never calls; no program holds any part of it.",
-        "absent": ["iso-2022-cn-ext.o", "iso-2022-cn.o", "iconv_open.o", "iconv.o"],
+        "status": "not_affected", "justification": "vulnerable_code_not_in_execute_path",
+        "statement": "The flaw is in the ISO-2022-CN-EXT converter, a module of the system's glibc that "
+                     "gconv loads from a file. The program holds no iconv, and its gettext (behind "
+                     "strerror) converts a message only for a locale set by setlocale, which it never "
+                     "calls: run with LANGUAGE=de and OUTPUT_CHARSET=ISO-2022-CN-EXT and a failing "
+                     "write, it opens no file at all.",
+        "absent": ["iconv_open.o", "iconv.o"], "route": True,
     },
     "CVE-2026-126765": {
         "status": "not_affected", "justification": "vulnerable_code_not_present",
@@ -86,17 +92,32 @@ def later_cves(changelog, shipped):
     return found
 
 
+def archive_members(path):
+    """The names of an archive's members, as ar lists them."""
+    return set(subprocess.run(["ar", "t", path], capture_output=True, text=True, check=True).stdout.split())
+
+
 def check(maps):
     failed = False
     for path in maps:
         with open(path, encoding="utf-8", errors="surrogateescape") as f:
-            held = set(linkmap.members(f.read()))
+            text = f.read()
+        held = set(linkmap.members(text))
+        build = os.path.dirname(os.path.dirname(os.path.abspath(path)))
+        libc = set()
+        for archive in linkmap.archives(text):
+            if os.path.basename(archive) == "libc.a":
+                libc |= archive_members(os.path.join(build, archive))
         broken = []
         for cve, a in sorted(ASSESSMENTS.items()):
-            found = sorted(held & set(a.get("absent", [])))
+            absent = set(a.get("absent", []))
+            found = sorted(held & absent)
             if found:
                 broken.append(f"{cve}: {os.path.basename(path)} holds {', '.join(found)}, "
                               f"which the justification {a['justification']} says no program holds")
+            if libc and absent - libc:
+                broken.append(f"{cve}: no libc.a member is called {', '.join(sorted(absent - libc))}: "
+                              "its absence shows nothing")
         print("\n".join(broken) or f"{path}: holds none of what the justifications say is absent")
         failed = failed or bool(broken)
     return 1 if failed else 0
