@@ -43,6 +43,11 @@ while [[ ${1:-} == --* ]]; do
 done
 out=${1:-dist}
 shift $(($# > 0 ? 1 : 0))
+# A key that cannot sign stops the release before it builds anything.
+if [[ -n $key ]] && ! gpg --batch --list-secret-keys "$key" >/dev/null 2>&1; then
+  echo "gpg has no secret key $key to sign with" >&2
+  exit 1
+fi
 
 # It installs nothing: a package it needs and misses stops it, named with
 # the command that installs it. Without the suites, a missing compiler is
@@ -141,12 +146,7 @@ else
   echo "== no VEX document: --no-sources fetches nothing, the later glibc's changelog included" >&2
 fi
 # The index says which file fits which machine, read from the files, and
-# how to check a download: with the key's fingerprint, where it is signed.
-fingerprint=()
-if [[ -n $key ]]; then
-  fingerprint=("$(gpg --batch --with-colons --fingerprint "$key" 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')")
-  [[ -n ${fingerprint[0]} ]] || { echo "gpg knows no key $key" >&2; exit 1; }
-fi
+# how to check a download, where it is signed.
 signed=()
 [[ -z $key ]] || signed=(--signed)
 debian_python "$src/packaging/index.py" "$release" "$version" "$src/CHANGELOG.md" "${signed[@]}"
@@ -157,8 +157,7 @@ python3 "$src/packaging/spdx.py" "$release" "$commit" "$version" "$SOURCE_DATE_E
 (cd "$release" && printf '%s\n' temperatura[-_]* BUILDINFO INDEX.md RELEASE-NOTES.md | LC_ALL=C sort |
   xargs sha256sum >SHA256SUMS)
 if [[ -n $key ]]; then
-  bash "$src/packaging/sign.sh" "$release" "$key" >/dev/null
-  echo "== SHA256SUMS signed by ${fingerprint[0]}" >&2
+  echo "== SHA256SUMS signed by $(bash "$src/packaging/sign.sh" "$release" "$key")" >&2
 else
   echo "== SHA256SUMS is not signed: --sign KEY signs it" >&2
 fi
