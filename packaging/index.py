@@ -32,12 +32,15 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import markdown  # noqa: E402
 
 # The commands that check a download, for a POSIX shell: the key the
-# release holds is taken only if gpgv's VALIDSIG line, which ends with the
-# fingerprint of the signing key's primary key, names the published one.
+# release holds goes into a keyring of its own, in a new folder, and is
+# taken only if gpg's VALIDSIG line, which ends with the fingerprint of the
+# signing key's primary key, names the published one. gpg, not gpgv, which
+# Debian 13 no longer installs with apt.
 CHECK = [
     "fpr=$(printf '%s' \"$fingerprint\" | tr -d ' ' | tr a-f A-F)",
-    "gpg --dearmor <signing-key.asc >signing-key.gpg &&",
-    "  gpgv --keyring ./signing-key.gpg --status-fd 1 SHA256SUMS.asc SHA256SUMS 2>/dev/null |",
+    "home=$(mktemp -d)",
+    "gpg --batch --no-autostart --homedir \"$home\" --import signing-key.asc 2>/dev/null &&",
+    "  gpg --batch --no-autostart --homedir \"$home\" --status-fd 1 --verify SHA256SUMS.asc SHA256SUMS 2>/dev/null |",
     "  grep -q \"^\\[GNUPG:\\] VALIDSIG .* ${fpr:-none}\\$\" &&",
     "  sha256sum --ignore-missing -c SHA256SUMS",
 ]
