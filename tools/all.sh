@@ -28,7 +28,7 @@ mapfile -t scripts < <(find . -path ./build -prune -o -path ./.git -prune -o \
 shellcheck "${scripts[@]}"
 mapfile -t programs < <(find . -path ./build -prune -o -path ./.git -prune -o -name '*.py' -type f -print |
   LC_ALL=C sort)
-/usr/bin/python3 -m pyflakes "${programs[@]}"
+debian_python -m pyflakes "${programs[@]}"
 # Each file is linted with the build that compiles it; configuring is enough.
 for preset in release fuzz; do
   cmake_checked cmake --preset "$preset"
