@@ -295,6 +295,11 @@ def make_table(build):
     return table
 
 
+# The version of a cross package built from a Debian package: that
+# package's version and a "crossN" suffix of the cross build's own.
+CROSS_VERSION = re.compile(r"^(.+)cross\d+$")
+
+
 def entry(build, package, link, files):
     fields = build.package_fields(package)
     name, _, arch = package.partition(":")
@@ -307,6 +312,14 @@ def entry(build, package, link, files):
     licence = licences["start files"] if start_only and "start files" in licences else licences["held"]
     if link == "DYNAMIC_LINK":
         licence = licences["held"]
+        # A program linked against a cross package's C library runs with the
+        # target system's libc6, of the glibc version the cross package was
+        # built from (or a later one): that is what it depends on, not the
+        # build machine's package for cross-compiling.
+        cross = CROSS_VERSION.match(fields["Version"])
+        if cross and licences is GLIBC and not arch:
+            name, arch = "libc6", build.arch
+            fields = dict(fields, Version=cross.group(1), source="glibc", source_version=cross.group(1))
     return {
         "package": package, "name": name, "version": fields["Version"],
         "arch": arch or fields["Architecture"], "source": fields["source"],

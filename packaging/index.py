@@ -65,6 +65,10 @@ ELF_MACHINES = {"EM_386": ("x86 (32-bit)", "i686"), "EM_MIPS": ("MIPS", "mips"),
 ARM_ARCHITECTURES = {4: ("ARMv5TE", "armv5tel"), 5: ("ARMv5TEJ", "armv5tejl"), 6: ("ARMv6", "armv6l"),
                      10: ("ARMv7", "armv7l")}
 EF_ARM_ABI_FLOAT_HARD = 0x400
+# A 32-bit x86 program does its arithmetic with SSE2, not x87, whose excess
+# precision would change the results (build.sse2-arithmetic finds SSE2's
+# instructions in the program): older CPUs cannot run it.
+I386_CPU = "with SSE2 (Pentium 4, Athlon 64 or later)"
 # The oldest Windows of each subsystem version a PE header may ask for.
 WINDOWS_VERSIONS = {(5, 2): "Windows XP x64 or Server 2003", (6, 0): "Windows Vista", (6, 1): "Windows 7",
                     (6, 2): "Windows 8", (6, 3): "Windows 8.1", (10, 0): "Windows 10"}
@@ -94,6 +98,8 @@ def elf_facts(data):
     if machine == "EM_MIPS":
         name += ", 64-bit (n64)" if elf.elfclass == 64 else ", 32-bit (o32)"
         uname += "64" if elf.elfclass == 64 else ""
+    if machine == "EM_386":
+        name += ", " + I386_CPU
     if machine == "EM_ARM":
         architecture, uname = arm_architecture(elf)
         uname += " or later"

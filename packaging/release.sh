@@ -140,7 +140,7 @@ python3 "$src/packaging/buildinfo.py" "$release" "$commit" "$version" "$SOURCE_D
 if $sources; then
   later=$(bash "$src/packaging/later-glibc.sh" "$work/glibc-changelog")
   echo "== VEX: the CVEs that glibc $later fixes" >&2
-  python3 "$src/packaging/vex.py" write "$release" "$version" "$SOURCE_DATE_EPOCH" "$work/glibc-changelog" \
+  debian_python "$src/packaging/vex.py" write "$release" "$version" "$SOURCE_DATE_EPOCH" "$work/glibc-changelog" \
     "$(bash "$src/cmake/debian-sysroot.sh" --version)" "${builds[@]}"
 else
   echo "== no VEX document: --no-sources fetches nothing, the later glibc's changelog included" >&2

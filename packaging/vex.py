@@ -12,6 +12,11 @@ ASSESSMENTS below is the maintainers' word on each such CVE, and the one
 place it is written. A CVE that the changelog names and ASSESSMENTS does
 not stops the release: a new one must be assessed first.
 
+Its version counts the later glibc's uploads that it covers, one more
+than their number, so that the same release's document, made again after
+an upload, says it changed. Run it with Debian's own interpreter, which
+has python3-debian.
+
 Usage: python3 packaging/vex.py check MAP...
          holds each justification to each link map: fails, naming the CVE,
          where a program holds what its justification says it lacks
@@ -19,12 +24,15 @@ Usage: python3 packaging/vex.py check MAP...
          CHANGELOG is the later glibc's changelog.Debian; SHIPPED the glibc
          version that the programs hold
 """
+import datetime
+import email.utils
 import json
 import os
 import re
 import subprocess
 import sys
-import time
+
+from debian.changelog import Changelog
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import linkmap  # noqa: E402
@@ -77,19 +85,19 @@ DEB_NOTE = (" A Debian package's program holds of glibc only its start files and
 CVE = re.compile(r"CVE-\d{4}-\d{4,}")
 
 
-def later_cves(changelog, shipped):
-    """The CVEs named in the changelog's entries newer than the shipped version."""
-    found = []
-    for entry in re.split(r"\n(?=\S)", changelog):
-        m = re.match(r"glibc \(([^)]+)\)", entry)
-        if not m:
-            continue
-        if m.group(1) == shipped:
-            break
-        for cve in CVE.findall(entry):
-            if cve not in found:
-                found.append(cve)
-    return found
+def later_uploads(changelog, shipped):
+    """The changelog's entries newer than the shipped version, newest first:
+    (the upload's time, the CVEs it names)."""
+    uploads = []
+    for block in Changelog(changelog):
+        if str(block.version) == shipped:
+            return uploads
+        uploads.append((email.utils.parsedate_to_datetime(block.date), CVE.findall("\n".join(block.changes()))))
+    raise SystemExit(f"the later glibc's changelog has no entry for the shipped {shipped}")
+
+
+def utc(when):
+    return when.astimezone(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
 
 
 def archive_members(path):
@@ -125,7 +133,8 @@ def check(maps):
 
 def write(release, version, epoch, changelog_path, shipped, builds):
     with open(changelog_path, encoding="utf-8") as f:
-        cves = later_cves(f.read(), shipped)
+        uploads = later_uploads(f.read(), shipped)
+    cves = list(dict.fromkeys(cve for _, named in uploads for cve in named))
     unknown = [c for c in cves if c not in ASSESSMENTS]
     if unknown:
         raise SystemExit(f"the later glibc fixes {', '.join(unknown)}: assess each in packaging/vex.py")
@@ -148,7 +157,11 @@ def write(release, version, epoch, changelog_path, shipped, builds):
         products.append({"@id": f"pkg:generic/temperatura@{version}?arch={components.build_value(build, 'arch')}"
                                 f"&type={kind}",
                          "subcomponents": [{"@id": c["purl"]} for c in glibc]})
-    stamp = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(int(epoch)))
+    # Made again from the same commit, the document changes only when a
+    # later glibc is uploaded: its version counts those uploads, and it was
+    # last updated by the newest, if that came after the commit.
+    issued = datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc)
+    updated = max([issued] + [when for when, _ in uploads])
     note = DEB_NOTE if any(p["@id"].endswith("&type=deb") for p in products) else ""
     statements = []
     for cve in cves:
@@ -165,8 +178,9 @@ def write(release, version, epoch, changelog_path, shipped, builds):
         "@context": "https://openvex.dev/ns/v0.2.0",
         "@id": f"https://temperatura.invalid/vex/{name}",
         "author": "The temperatura authors",
-        "timestamp": stamp,
-        "version": 1,
+        "timestamp": utc(issued),
+        "last_updated": utc(updated),
+        "version": 1 + len(uploads),
         "tooling": "temperatura packaging/vex.py",
         "statements": statements,
     }
@@ -178,7 +192,7 @@ def write(release, version, epoch, changelog_path, shipped, builds):
 def main(argv):
     if len(argv) >= 3 and argv[1] == "check":
         sys.exit(check(argv[2:]))
-    if len(argv) >= 8 and argv[1] == "write":
+    if len(argv) >= 7 and argv[1] == "write":
         write(*argv[2:7], [os.path.realpath(b) for b in argv[7:]])
         return
     sys.exit(__doc__.split("\n\n", 3)[3])
