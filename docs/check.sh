@@ -11,19 +11,23 @@
 set -euo pipefail
 source=$1 build=$2 program=$3
 readme=$source/README.md page=$source/src/temperatura.1
+source "$source/tools/lib.sh"
 failed=0
 fail() { echo "$*"; failed=1; }
+# The cells of a column of a document's tables, their code spans unquoted.
+# shellcheck disable=SC2016 # the backquotes are Markdown's
+column() { debian_python "$source/tools/markdown.py" column "$1" "$2" | sed -E 's/^`([^`]*)`$/\1/'; }
 
 # The README's first block is a run at a terminal: the answers 1 and 37 are
 # typed lines of their own, and the result line ends without a newline.
 # The gloss of its lines, in a table below it, is the README's alone.
-expected=$(python3 "$source/tools/markdown.py" code-block "$readme" "# temperatura" 1 |
+expected=$(debian_python "$source/tools/markdown.py" code-block "$readme" "# temperatura" 1 |
   grep -vx -e '\$ temperatura' -e 1 -e 37)
 actual=$(printf '1\n37\n' | "$program"; echo x)
 [[ ${actual%x} == "$expected" ]] || fail "the README's dialogue is not the program's"
 
 # So is the README of the installed or unpacked program.
-expected=$(python3 "$source/tools/markdown.py" code-block "$source/src/readme-linux.md" "# temperatura" 1 |
+expected=$(debian_python "$source/tools/markdown.py" code-block "$source/src/readme-linux.md" "# temperatura" 1 |
   grep -vx -e '\$ temperatura' -e 1 -e 37)
 actual=$(printf '1\n37\n' | "$program"; echo x)
 [[ ${actual%x} == "$expected" ]] || fail "the installed README's dialogue is not the program's"
@@ -49,13 +53,13 @@ relink=$(grep -o 'cmake -S \. -B build/plain && cmake --build build/plain' "$sou
 grep -q "$relink" "$readme" || fail "the README's build command is not the notices' \"$relink\""
 
 documents=("$readme" "$source/CONTRIBUTING.md" "$source"/docs/*.md)
-presets=$(source "$source/tools/lib.sh" && visible_presets)
-# Presets as commands and folders name them, and as the targets' table does.
-# shellcheck disable=SC2016 # the backquotes are Markdown's
+presets=$(visible_presets)
+targets=$(column "$source/docs/targets.md" preset)
+# Presets as commands and folders name them, and as the targets' tables do.
 for preset in $({
-  grep -ohE -e '--preset [a-z0-9-]+' -e 'build/[a-z0-9-]+' "${documents[@]}"
-  grep -oE '^\| `[a-z0-9-]+`' "$source/docs/targets.md"
-} | sed -E 's/.*[ /`]([a-z0-9-]+)`?$/\1/' | grep -vx -e debian -e plain -e sysroot | sort -u); do
+  grep -ohE -e '--preset [a-z0-9-]+' -e 'build/[a-z0-9-]+' "${documents[@]}" | sed -E 's/.*[ /]//'
+  echo "$targets"
+} | grep -vx -e debian -e plain -e sysroot | sort -u); do
   grep -qx "$preset" <<<"$presets" || fail "the documents name a preset $preset that does not exist"
 done
 # Every preset is named in the targets' document, and every shipped one has
@@ -63,12 +67,12 @@ done
 for preset in $presets; do
   grep -q "\`$preset\`" "$source/docs/targets.md" || fail "docs/targets.md does not name the preset $preset"
 done
-for shipped in $(source "$source/tools/lib.sh" && shipped_presets); do
-  rows=$(grep -c "^| \`$shipped\` |" "$source/docs/targets.md" || true)
+for shipped in $(shipped_presets); do
+  rows=$(grep -cx "$shipped" <<<"$targets" || true)
   ((rows >= 2)) || fail "docs/targets.md has $rows rows for the shipped preset $shipped, not one in each table"
 done
 # The release's file names that the documents show carry the project's version.
-version=$(source "$source/tools/lib.sh" && project_version "$source")
+version=$(project_version "$source")
 while read -r name; do
   [[ $name == temperatura[-_]"$version" ]] || fail "the documents name $name, but the version is $version"
 done < <(grep -ohE 'temperatura[-_][0-9]+\.[0-9]+\.[0-9]+' "${documents[@]}" | sort -u)
@@ -78,7 +82,8 @@ while read -r label; do
   grep -qx "$label" <<<"$labels" || fail "the documents name a test label $label that does not exist"
 done < <(grep -ohE -e '-L [a-z-]+' -e 'label `[a-z-]+`' "${documents[@]}" | sed -E 's/.*[ `]([a-z-]+)`?$/\1/' | sort -u)
 # Every label of the build has its line in the maintainers' guide.
+guide_labels=$(column "$source/CONTRIBUTING.md" label)
 for label in $labels; do
-  grep -q "^| \`$label\` |" "$source/CONTRIBUTING.md" || fail "CONTRIBUTING.md has no line for the label $label"
+  grep -qx "$label" <<<"$guide_labels" || fail "CONTRIBUTING.md has no line for the label $label"
 done
 exit $failed

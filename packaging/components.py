@@ -14,8 +14,8 @@ A linked file that no package owns, or a source package that LICENCES
 below does not know, stops the run, so a new target cannot leave one out.
 
 The table is made once for each link of the program, and kept in the build
-as components.json with the link map's size and time and this file's
-checksum, for every later reader in the build.
+as components.json with the link map's size and time and the checksum of
+this file and of packaging/program.py, for every later reader in the build.
 
 Usage: python3 packaging/components.py --packages BUILD_DIR  (PACKAGE VERSION SOURCE SOURCE_VERSION COPYRIGHT)
        python3 packaging/components.py --sources BUILD_DIR   (the sources to ship, NAME=VERSION)
@@ -31,6 +31,7 @@ from urllib.parse import quote
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import linkmap  # noqa: E402
+import program  # noqa: E402
 from build import build_value, cache_value  # noqa: E402,F401  (the build's facts, for the packaging scripts too)
 
 # What each source package's linked parts are under, as SPDX licence
@@ -178,12 +179,10 @@ class Build:
         return sorted(found.items())
 
     def needed(self):
-        """The shared libraries the program names (DT_NEEDED), read by readelf."""
+        """The shared libraries the program names (DT_NEEDED)."""
         if not self.program or self.program.endswith(".exe"):
             return []
-        out = subprocess.run(["readelf", "-dW", self.program], capture_output=True, text=True,
-                             check=True).stdout
-        return [line.rsplit("[", 1)[1].rstrip("]") for line in out.splitlines() if "(NEEDED)" in line]
+        return program.needed(program.read_elf(self.program))
 
     def loaded_shared(self):
         """The shared libraries the map LOADs, by file name."""
@@ -250,8 +249,11 @@ def components(build_dir):
     build keeps it for its link map, or made and kept."""
     build = Build(build_dir)
     stat = os.stat(build.map)
-    with open(__file__, "rb") as f:
-        reader = hashlib.sha256(f.read()).hexdigest()
+    reader = hashlib.sha256()
+    for code in (__file__, program.__file__):
+        with open(code, "rb") as f:
+            reader.update(f.read())
+    reader = reader.hexdigest()
     read_from = {"map": build.map, "size": stat.st_size, "mtime_ns": stat.st_mtime_ns, "reader": reader}
     kept = os.path.join(build.path, "components.json")
     if os.path.exists(kept):

@@ -21,7 +21,7 @@ def main(argv):
     if len(argv) != 3:
         sys.exit(__doc__.split("\n\n")[-1])
     with open(argv[1], encoding="utf-8") as f:
-        releases = markdown.releases(f.read().split("\n"))
+        releases = markdown.releases(f.read())
     out = []
     for n, (version, day, lines) in enumerate(releases):
         out.append(f"temperatura ({version}) unstable; urgency=medium\n")

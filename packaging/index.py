@@ -3,31 +3,25 @@
 # SPDX-License-Identifier: MIT
 """Writes a release's INDEX.md, which says which download fits which
 machine, and RELEASE-NOTES.md, this version's entry of CHANGELOG.md. What
-each program needs is read from the program inside each archive itself,
-with pyelftools, pefile and python3-debian: its machine, ABI (`uname -m`,
-an Arm program's architecture and float ABI, a MIPS program's size) and
-link mode from its ELF or PE headers, the oldest Linux kernel it runs on
-from its ABI note, the glibc it needs from its version needs, the oldest
-Windows from its PE header, and a .deb's Depends from its control file.
-Run it with Debian's own interpreter, which has those modules.
+each program needs is read from the program inside each archive itself
+(packaging/program.py), and a .deb's Depends from its control file, with
+python3-debian. Run it with Debian's own interpreter, which has those
+modules.
 
 Usage: python3 packaging/index.py RELEASE_DIR VERSION CHANGELOG [--signed]
   --signed: SHA256SUMS is signed, and the index gives the commands that
   check a download against the key the maintainers publish; without it the
   index says the release is unsigned.
 """
-import io
 import os
 import re
 import sys
 import tarfile
 import zipfile
 
-import pefile
 from debian.debfile import DebFile
-from elftools.elf.elffile import ELFFile
-from elftools.elf.gnuversions import GNUVerNeedSection
 
+import program
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import markdown  # noqa: E402
 
@@ -53,94 +47,13 @@ DEBIAN_RELEASES = [
     ("Debian 13 (trixie)", (2, 41), {"amd64", "arm64", "armel", "armhf", "i386", "ppc64el", "riscv64",
                                      "s390x"}),
 ]
-# What an ELF program's machine is called, and what `uname -m` says on a
-# system that runs it, by pyelftools' name for e_machine; MIPS and 64-bit
-# PowerPC name their byte order, and MIPS its size too.
-ELF_MACHINES = {"EM_386": ("x86 (32-bit)", "i686"), "EM_MIPS": ("MIPS", "mips"),
-                "EM_PPC64": ("64-bit PowerPC", "ppc64"), "EM_S390": ("IBM Z (s390x)", "s390x"),
-                "EM_ARM": ("32-bit Arm", "armv7l"), "EM_X86_64": ("x86-64", "x86_64"),
-                "EM_AARCH64": ("64-bit Arm", "aarch64"), "EM_RISCV": ("RISC-V", "riscv64")}
-# Tag_CPU_arch of an Arm program's build attributes, and what `uname -m`
-# says on the oldest CPU of that architecture.
-ARM_ARCHITECTURES = {4: ("ARMv5TE", "armv5tel"), 5: ("ARMv5TEJ", "armv5tejl"), 6: ("ARMv6", "armv6l"),
-                     10: ("ARMv7", "armv7l")}
-EF_ARM_ABI_FLOAT_HARD = 0x400
-# A 32-bit x86 program does its arithmetic with SSE2, not x87, whose excess
-# precision would change the results (build.sse2-arithmetic finds SSE2's
-# instructions in the program): older CPUs cannot run it.
-I386_CPU = "with SSE2 (Pentium 4, Athlon 64 or later)"
-# The oldest Windows of each subsystem version a PE header may ask for.
-WINDOWS_VERSIONS = {(5, 2): "Windows XP x64 or Server 2003", (6, 0): "Windows Vista", (6, 1): "Windows 7",
-                    (6, 2): "Windows 8", (6, 3): "Windows 8.1", (10, 0): "Windows 10"}
-
-
-def arm_architecture(elf):
-    """An Arm program's CPU architecture, from its build attributes."""
-    section = elf.get_section_by_name(".ARM.attributes")
-    for subsection in section.iter_subsections() if section else []:
-        for subsubsection in subsection.iter_subsubsections():
-            for attribute in subsubsection.iter_attributes():
-                if attribute.tag == "TAG_CPU_ARCH":
-                    return ARM_ARCHITECTURES.get(attribute.value, (f"Arm architecture {attribute.value}", "arm"))
-    return ("Arm", "arm")
-
-
-def elf_facts(data):
-    """What an ELF program is for (its machine and ABI, with `uname -m`), its
-    link mode, the oldest kernel from its ABI note and the newest glibc
-    version its version needs name, read with pyelftools."""
-    elf = ELFFile(io.BytesIO(data))
-    machine = elf["e_machine"]
-    name, uname = ELF_MACHINES.get(machine, (f"ELF machine {machine}", "?"))
-    if machine in ("EM_MIPS", "EM_PPC64") and elf.little_endian:
-        name += " little-endian"
-        uname += "le" if machine == "EM_PPC64" else ""
-    if machine == "EM_MIPS":
-        name += ", 64-bit (n64)" if elf.elfclass == 64 else ", 32-bit (o32)"
-        uname += "64" if elf.elfclass == 64 else ""
-    if machine == "EM_386":
-        name += ", " + I386_CPU
-    if machine == "EM_ARM":
-        architecture, uname = arm_architecture(elf)
-        uname += " or later"
-        name += f", {architecture}, " + ("hard-float" if elf["e_flags"] & EF_ARM_ABI_FLOAT_HARD else "soft-float")
-    types = {segment["p_type"] for segment in elf.iter_segments()}
-    mode = "dynamic" if "PT_INTERP" in types else "static-pie" if elf["e_type"] == "ET_DYN" else "static"
-    kernel = None
-    for segment in elf.iter_segments():
-        for note in segment.iter_notes() if segment["p_type"] == "PT_NOTE" else []:
-            if note["n_type"] == "NT_GNU_ABI_TAG":
-                d = note["n_desc"]
-                kernel = f"{d['abi_major']}.{d['abi_minor']}.{d['abi_tiny']}"
-    versions = set()
-    for section in elf.iter_sections():
-        if isinstance(section, GNUVerNeedSection):
-            for _, needed in section.iter_versions():
-                versions |= {aux.name for aux in needed if aux.name.startswith("GLIBC_2")}
-    glibc = max((tuple(int(n) for n in v[len("GLIBC_"):].split(".")) for v in versions), default=None)
-    return f"{name} (`uname -m`: {uname})", mode, kernel, glibc
-
-
-def pe_facts(data):
-    """Architecture, the oldest Windows it asks for and the DLLs it imports,
-    from a Windows program's PE headers, read with pefile."""
-    pe = pefile.PE(data=data)
-    machine = pe.FILE_HEADER.Machine
-    arch = "x86-64" if machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"] else f"PE machine {machine:#x}"
-    subsystem = (pe.OPTIONAL_HEADER.MajorSubsystemVersion, pe.OPTIONAL_HEADER.MinorSubsystemVersion)
-    windows = (WINDOWS_VERSIONS.get(subsystem, "Windows") +
-               " or later, as its PE header asks (subsystem {}.{})".format(*subsystem))
-    dlls = sorted((entry.dll.decode() for entry in pe.DIRECTORY_ENTRY_IMPORT), key=str.lower)
-    return arch, windows, dlls
-
-
 def describe(release, name):
     """A line for the index: what the file is and what it needs, or None."""
     path = os.path.join(release, name)
     if name.endswith("-linux.tar.gz"):
         with tarfile.open(path) as tar:
-            program = next(m for m in tar.getmembers() if m.name.endswith("/temperatura"))
-            arch, mode, kernel, glibc = elf_facts(tar.extractfile(program).read())
+            member = next(m for m in tar.getmembers() if m.name.endswith("/temperatura"))
+            arch, mode, kernel, glibc = program.elf_facts(tar.extractfile(member).read())
         if glibc:
             needs = f"the system's C library, glibc {'.'.join(map(str, glibc))} or later"
         else:
@@ -150,7 +63,7 @@ def describe(release, name):
         deb = DebFile(path)
         control = deb.debcontrol()
         depends = control["Depends"]
-        arch, mode, kernel, _ = elf_facts(deb.data.get_content("./usr/bin/temperatura"))
+        arch, mode, kernel, _ = program.elf_facts(deb.data.get_content("./usr/bin/temperatura"))
         wanted = re.search(r"libc6 \(>= (\d+)\.(\d+)", depends)
         wanted = (int(wanted.group(1)), int(wanted.group(2))) if wanted else (0, 0)
         deb_arch = control["Architecture"]
@@ -160,8 +73,8 @@ def describe(release, name):
                 f"library, which apt updates; Linux {kernel} or later |")
     if name.endswith(".zip"):
         with zipfile.ZipFile(path) as z:
-            program = next(n for n in z.namelist() if n.endswith(".exe"))
-            arch, windows, dlls = pe_facts(z.read(program))
+            member = next(n for n in z.namelist() if n.endswith(".exe"))
+            arch, windows, dlls = program.pe_facts(z.read(member))
         return (f"| `{name}` | Windows, {arch} | static, no DLL of its own | {windows}; "
                 f"Windows' own {', '.join(dlls)} |")
     if name.endswith(".tar.gz"):
@@ -175,7 +88,7 @@ def main(argv):
     release, version, changelog = argv[1:4]
     signed = len(argv) == 5
     with open(changelog, encoding="utf-8") as f:
-        entry = markdown.section(f.read().split("\n"), f"## {version} - ")
+        entry = markdown.section(f.read(), f"## {version} - ")
     with open(os.path.join(release, "RELEASE-NOTES.md"), "w", encoding="utf-8") as f:
         f.write(f"# temperatura {version}\n\n" + "\n".join(entry).strip("\n") + "\n")
     rows = [r for r in (describe(release, n) for n in sorted(os.listdir(release))) if r]

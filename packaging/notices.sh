@@ -21,9 +21,8 @@
 # Usage: packaging/notices.sh BUILD_DIR            (the notices, on standard output)
 #        packaging/notices.sh --packages BUILD_DIR  (NAME VERSION COPYRIGHT_FILE, one a line)
 #        packaging/notices.sh --sources BUILD_DIR   (the sources to ship, NAME=VERSION)
-#        packaging/notices.sh --needs BUILD_DIR     (the glibc version a dynamic program needs)
 set -euo pipefail
-usage="usage: packaging/notices.sh [--packages|--sources|--needs] BUILD_DIR"
+usage="usage: packaging/notices.sh [--packages|--sources] BUILD_DIR"
 mode=notices
 if [[ ${1:-} == --* ]]; then
   mode=${1#--}
@@ -34,7 +33,7 @@ build=$(realpath "$1")
 source "$(dirname "$0")/../tools/lib.sh"
 # The table of what the linker put into the program, one package a line:
 # PACKAGE VERSION SOURCE SOURCE_VERSION COPYRIGHT_FILE.
-table=$(python3 "$project_root/packaging/components.py" --packages "$build")
+table=$(debian_python "$project_root/packaging/components.py" --packages "$build")
 cache() { cache_value "$build" "$1"; }
 
 case $mode in
@@ -45,15 +44,7 @@ case $mode in
     exit
     ;;
   sources)
-    python3 "$project_root/packaging/components.py" --sources "$build"
-    exit
-    ;;
-  needs)
-    # The newest glibc symbol version a dynamic Linux program asks for;
-    # nothing for a static or a Windows one.
-    program=$build/src/temperatura
-    [[ -f $program && $(readelf -lW "$program") == *INTERP* ]] || exit 0
-    readelf --dyn-syms -W "$program" | sed -n 's/.*@GLIBC_\([0-9.]*\).*/\1/p' | sort -uV | tail -n 1
+    debian_python "$project_root/packaging/components.py" --sources "$build"
     exit
     ;;
   notices) ;;
@@ -75,7 +66,8 @@ built from, and its copyright and licence follow in full, as that package
 gives them.
 
 EOF
-needs=$(bash "$0" --needs "$build")
+needs=
+[[ ! -f $build/src/temperatura ]] || needs=$(debian_python "$project_root/packaging/program.py" glibc "$build/src/temperatura")
 if [[ -n $(bash "$0" --sources "$build") ]]; then
   cat <<EOF
 Sources: the release holds, in sources/, the Debian source package of every

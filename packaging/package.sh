@@ -56,15 +56,15 @@ depends() {
       sed -n 's/^shlibs:Depends=//p'
     return
   fi
-  needed=$(needed_beyond_libc "$program")
+  needed=$(debian_python "$source/packaging/program.py" beyond-libc "$program")
   [[ -z $needed ]] || { echo "no symbols here to depend on $needed for $arch" >&2; exit 1; }
-  echo "libc6 (>= $(bash "$source/packaging/notices.sh" --needs "$build"))"
+  echo "libc6 (>= $(debian_python "$source/packaging/program.py" glibc "$build/src/temperatura"))"
 }
 
 # The Debian changelog, made from CHANGELOG.md.
 maintainer="temperatura maintainers <maintainers@temperatura.invalid>"
 debian_changelog() {
-  python3 "$source/packaging/debian_changelog.py" "$source/CHANGELOG.md" "$maintainer"
+  debian_python "$source/packaging/debian_changelog.py" "$source/CHANGELOG.md" "$maintainer"
 }
 
 case $kind in
@@ -90,7 +90,7 @@ case $kind in
       { echo "a Debian package holds a dynamic build: $description" >&2; exit 1; }
     doc=$root/usr/share/doc/temperatura
     rm "$doc/LICENSE"  # the copyright file carries it
-    python3 "$source/packaging/copyright.py" "$build" >"$doc/copyright"
+    debian_python "$source/packaging/copyright.py" "$build" >"$doc/copyright"
     gzip -9n "$doc/README.md"
     debian_changelog | gzip -9n >"$doc/changelog.gz"
     gzip -9n "$root/usr/share/man/man1/temperatura.1"

@@ -127,13 +127,11 @@ done
 # are the same bytes, and that its source archive passes its own suite.
 # They run here, on the commit this release is made from.
 if $tests; then
-  for check in reproducible source; do
-    echo "== the release from this commit: $check" >&2
-    bash "packaging/checks/$check.sh" "$src/build/release" >&2
-  done
+  echo "== the releases from this commit, and its source archive's own suite" >&2
+  bash packaging/checks/reproducible.sh "$src/build/release" >&2
 fi
 
-python3 "$src/packaging/buildinfo.py" "$release" "$commit" "$version" "$SOURCE_DATE_EPOCH" "$src" "${builds[@]}"
+debian_python "$src/packaging/buildinfo.py" "$release" "$commit" "$version" "$SOURCE_DATE_EPOCH" "$src" "${builds[@]}"
 # The CVEs that a later glibc of this Debian release fixes, from its own
 # changelog, each with the maintainers' word on the programs that hold the
 # point release's (packaging/vex.py).
@@ -153,7 +151,7 @@ debian_python "$src/packaging/index.py" "$release" "$version" "$src/CHANGELOG.md
 # The SPDX document describes every file but itself and what checks the
 # release; SHA256SUMS then lists every file of the release's top folder
 # but itself, the SPDX document included, and the signature signs it.
-python3 "$src/packaging/spdx.py" "$release" "$commit" "$version" "$SOURCE_DATE_EPOCH" "${builds[@]}"
+debian_python "$src/packaging/spdx.py" "$release" "$commit" "$version" "$SOURCE_DATE_EPOCH" "${builds[@]}"
 (cd "$release" && printf '%s\n' temperatura[-_]* BUILDINFO INDEX.md RELEASE-NOTES.md | LC_ALL=C sort |
   xargs sha256sum >SHA256SUMS)
 if [[ -n $key ]]; then

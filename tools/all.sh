@@ -66,7 +66,7 @@ for preset in "${presets[@]}"; do
   [[ $verdict == passed ]] || ((++failures))
   # ctest's summary: "100% tests passed, 0 tests failed out of 101", and
   # a line "  12 - name (Skipped)" for each test skipped. The last summary
-  # is the preset's: package.source shows the source archive's own first.
+  # is the preset's: package.reproducible shows the source archive's own first.
   count=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$logs/$preset" | tail -n 1)
   skipped=$(grep -Ec '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$logs/$preset" || true)
   results+=("$(printf '%-16s %-7s %5s %7s %6ss' "$preset" "$verdict" "${count:--}" "$skipped" \

@@ -34,7 +34,7 @@ clone=/root/temperatura
 # The README's commands: the first two code blocks of its build section
 # (install the tools, then build and run) and the third of its tests
 # section (every preset), one line each.
-code_block() { python3 tools/markdown.py code-block README.md "## $1" "$2"; }
+code_block() { debian_python tools/markdown.py code-block README.md "## $1" "$2"; }
 install=$(code_block "Get, build and run" 1)
 commands=("$install && $(code_block "Get, build and run" 2)" "$(code_block Tests 3)")
 [[ $install == *"apt-get install"* && ${commands[0]} == *"cmake --build"* &&

@@ -20,7 +20,7 @@ presets=("$@")
   # oracle, the tools the tests drive, and mingw-w64, git and dpkg-dev for
   # the release's checks.
   echo clang clang-format clang-tidy libclang-rt-dev libgtest-dev libgmock-dev libmpfr-dev \
-    python3 python3-pyflakes python3-pyelftools python3-pefile python3-debian shellcheck file valgrind strace time perl mandoc groff-base lintian zip faketime git gpg gpg-agent g++-mingw-w64-x86-64 reuse \
+    python3 python3-pyflakes python3-pyelftools python3-pefile python3-debian python3-markdown-it shellcheck file valgrind strace time perl mandoc groff-base lintian zip faketime git gpg gpg-agent g++-mingw-w64-x86-64 reuse \
     dpkg-dev
   for preset in "${presets[@]}"; do
     [[ $(preset_value "$preset" toolchainFile) != *mingw* ]] || echo wine wine64 python3-pyte

@@ -45,7 +45,7 @@ make_package() {
 # that owns a file of its program's link map.
 spdx_relates_components() {
   local artifact=$1 from=${2:-$build}
-  python3 "$source/packaging/spdx.py" "$(dirname "$artifact")" check "$(cache_value "$from" CMAKE_PROJECT_VERSION)" \
+  debian_python "$source/packaging/spdx.py" "$(dirname "$artifact")" check "$(cache_value "$from" CMAKE_PROJECT_VERSION)" \
     "${SOURCE_DATE_EPOCH:-0}" "$from"
-  python3 "$source/packaging/checks/spdx.py" "$(dirname "$artifact")" "$(basename "$artifact")=$from"
+  debian_python "$source/packaging/checks/spdx.py" "$(dirname "$artifact")" "$(basename "$artifact")=$from"
 }

@@ -10,11 +10,12 @@
 source "$(dirname "$0")/common.sh"
 program=$build/src/temperatura
 arch=$(preset_value "$(basename "$build")" TEMPERATURA_DEBIAN_ARCH)
-mode=$(python3 "$source/packaging/link_mode.py" "$program" "${arch:-$(dpkg --print-architecture)}")
+mode=$(debian_python "$source/packaging/link_mode.py" "$program" "${arch:-$(dpkg --print-architecture)}")
 description=$(file -b "$program")
 segments=$(readelf -lW "$program")
 if [[ $mode == dynamic ]]; then
-  needed=$(needed_beyond_libc "$program")
+  # Read with readelf, apart from the packaging's own reader.
+  needed=$(readelf -dW "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -vx -e libc.so.6 -e 'ld[-.].*' || true)
   [[ -z $needed ]] || fail "needs more than the C library: $needed"
 fi
 [[ $description == *", stripped"* ]] || fail "not stripped: $description"

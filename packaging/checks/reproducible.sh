@@ -11,7 +11,9 @@
 # mirror. faketime moves the clock only: by default it would move the
 # times that files report too. The targets are this build's own and every
 # other shipped one that names no Debian architecture of its own: those
-# that run at full speed here.
+# that run at full speed here. Last, the source archive of one of them,
+# unpacked outside git, builds and passes its own suite: the release's
+# own archive, not one made again for the check.
 # Usage: bash packaging/checks/reproducible.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 from_git
@@ -50,8 +52,17 @@ done
 # The SPDX document describes every file, with the checksum it has, and
 # SHA256SUMS lists every file of the top folder but itself, its signature
 # and the key, the SPDX document among them.
-python3 "$source/packaging/checks/spdx.py" "$work/a/dist"
+debian_python "$source/packaging/checks/spdx.py" "$work/a/dist"
 listed=$(cut -d' ' -f3- "$work/a/dist/SHA256SUMS")
 present=$(cd "$work/a/dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS ! -name SHA256SUMS.asc \
   ! -name signing-key.asc -printf '%P\n' | LC_ALL=C sort)
 [[ $listed == "$present" ]] || fail "SHA256SUMS lists $listed where the release holds $present"
+# The source archive stands on its own: outside git, it builds and passes
+# its suite, where the checks of what a release makes from a commit skip.
+version=$(project_version "$source")
+tar -xzf "$work/a/dist/temperatura-$version.tar.gz" -C "$work"
+cd "$work/temperatura-$version"
+[[ ! -e .git ]] || fail "the source archive holds .git"
+cmake_checked cmake --preset release
+cmake_checked cmake --build --preset release
+ctest --preset release -j "$(nproc)"

@@ -6,13 +6,13 @@
 # A variable of a build's CMake cache: cache_value BUILD_DIR NAME.
 # shellcheck disable=SC2154 # project_root is tools/lib.sh's, which sources this file
 cache_value() {
-  python3 "$project_root/tools/build.py" cache "$1" "$2"
+  debian_python "$project_root/tools/build.py" cache "$1" "$2"
 }
 
 # What a build says of itself (build.txt, written when it is configured):
 # build_value BUILD_DIR NAME.
 build_value() {
-  python3 "$project_root/tools/build.py" fact "$1" "$2"
+  debian_python "$project_root/tools/build.py" fact "$1" "$2"
 }
 
 # Runs COMMAND (a CMake configure or build) with its output kept, and

@@ -10,11 +10,6 @@ debian_python() {
   /usr/bin/python3 "$@"
 }
 
-# The shared libraries PROGRAM needs beyond the C library and its loader, one a line.
-needed_beyond_libc() {
-  readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -vx -e libc.so.6 -e 'ld[-.].*' || true
-}
-
 # The mirror that this machine's own release comes from.
 apt_mirror() {
   local codename

@@ -7,7 +7,7 @@
 # tools/presets.py, so that it answers before CMake is installed.
 # shellcheck disable=SC2154 # project_root is tools/lib.sh's, which sources this file
 visible_presets() {
-  python3 "$project_root/tools/presets.py" visible
+  debian_python "$project_root/tools/presets.py" visible
 }
 
 # The configure presets that the release ships, in the file's order: those
@@ -23,5 +23,5 @@ shipped_presets() {
 # What a configure preset itself sets for KEY (a cache variable, or
 # toolchainFile), not what it inherits: preset_value PRESET KEY.
 preset_value() {
-  python3 "$project_root/tools/presets.py" value "$1" "$2"
+  debian_python "$project_root/tools/presets.py" value "$1" "$2"
 }

@@ -11,7 +11,7 @@ project_version() {
 # The newest release that DIR/CHANGELOG.md lists (this tree's by default):
 # its version, a space, and its date.
 newest_release() {
-  python3 "$project_root/tools/markdown.py" newest-release "${1:-$project_root}/CHANGELOG.md"
+  debian_python "$project_root/tools/markdown.py" newest-release "${1:-$project_root}/CHANGELOG.md"
 }
 
 # The time every file of a release carries, as SOURCE_DATE_EPOCH: DIR's last

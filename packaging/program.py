@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+"""What a program file is and needs, read from the file alone, with
+pyelftools and pefile: the one reader of the programs' headers, for the
+index, the link-mode check and the components table. An ELF program's
+machine and ABI (with `uname -m`, an Arm program's architecture and float
+ABI, a MIPS program's size), its link mode, the oldest Linux kernel (its
+ABI note), the glibc it needs (its version needs) and the libraries it
+names; a PE program's architecture, oldest Windows and DLLs.
+
+Usage: python3 packaging/program.py glibc PROGRAM
+  Prints the newest glibc version that a dynamic program's version needs
+  name (2.34), or nothing for a static one.
+       python3 packaging/program.py beyond-libc PROGRAM
+  Prints the shared libraries it names beyond the C library and its
+  loader, one a line.
+"""
+import io
+import sys
+
+import pefile
+from elftools.elf.dynamic import DynamicSection
+from elftools.elf.elffile import ELFFile
+from elftools.elf.gnuversions import GNUVerNeedSection
+
+# What an ELF program's machine is called, and what `uname -m` says on a
+# system that runs it, by pyelftools' name for e_machine; MIPS and 64-bit
+# PowerPC name their byte order, and MIPS its size too.
+ELF_MACHINES = {"EM_386": ("x86 (32-bit)", "i686"), "EM_MIPS": ("MIPS", "mips"),
+                "EM_PPC64": ("64-bit PowerPC", "ppc64"), "EM_S390": ("IBM Z (s390x)", "s390x"),
+                "EM_ARM": ("32-bit Arm", "armv7l"), "EM_X86_64": ("x86-64", "x86_64"),
+                "EM_AARCH64": ("64-bit Arm", "aarch64"), "EM_RISCV": ("RISC-V", "riscv64")}
+# Tag_CPU_arch of an Arm program's build attributes, and what `uname -m`
+# says on the oldest CPU of that architecture.
+ARM_ARCHITECTURES = {4: ("ARMv5TE", "armv5tel"), 5: ("ARMv5TEJ", "armv5tejl"), 6: ("ARMv6", "armv6l"),
+                     10: ("ARMv7", "armv7l")}
+EF_ARM_ABI_FLOAT_HARD = 0x400
+# A 32-bit x86 program does its arithmetic with SSE2, not x87, whose excess
+# precision would change the results (build.sse2-arithmetic finds SSE2's
+# instructions in the program): older CPUs cannot run it.
+I386_CPU = "with SSE2 (Pentium 4, Athlon 64 or later)"
+# The oldest Windows of each subsystem version a PE header may ask for.
+WINDOWS_VERSIONS = {(5, 2): "Windows XP x64 or Server 2003", (6, 0): "Windows Vista", (6, 1): "Windows 7",
+                    (6, 2): "Windows 8", (6, 3): "Windows 8.1", (10, 0): "Windows 10"}
+
+
+def arm_architecture(elf):
+    """An Arm program's CPU architecture, from its build attributes."""
+    section = elf.get_section_by_name(".ARM.attributes")
+    for subsection in section.iter_subsections() if section else []:
+        for subsubsection in subsection.iter_subsubsections():
+            for attribute in subsubsection.iter_attributes():
+                if attribute.tag == "TAG_CPU_ARCH":
+                    return ARM_ARCHITECTURES.get(attribute.value, (f"Arm architecture {attribute.value}", "arm"))
+    return ("Arm", "arm")
+
+
+def link_mode(elf):
+    """dynamic: it names a loader (PT_INTERP); static-pie: position-independent
+    (ET_DYN) with a dynamic section and no loader; static: an executable
+    (ET_EXEC) with neither."""
+    types = {segment["p_type"] for segment in elf.iter_segments()}
+    if "PT_INTERP" in types:
+        return "dynamic"
+    if elf["e_type"] == "ET_DYN" and "PT_DYNAMIC" in types:
+        return "static-pie"
+    if elf["e_type"] == "ET_EXEC" and "PT_DYNAMIC" not in types:
+        return "static"
+    return f"unknown ({elf['e_type']}, segments {sorted(types)})"
+
+
+def needed(elf):
+    """The shared libraries the program names (DT_NEEDED), in order."""
+    return [tag.needed for section in elf.iter_sections() if isinstance(section, DynamicSection)
+            for tag in section.iter_tags() if tag.entry.d_tag == "DT_NEEDED"]
+
+
+def beyond_libc(elf):
+    """The shared libraries it names beyond the C library and its loader."""
+    return [n for n in needed(elf) if n != "libc.so.6" and not n.startswith(("ld-", "ld."))]
+
+
+def read_elf(path):
+    """The ELF file at path, read whole, for the functions above."""
+    with open(path, "rb") as f:
+        return ELFFile(io.BytesIO(f.read()))
+
+
+def elf_facts(data):
+    """What an ELF program is for (its machine and ABI, with `uname -m`), its
+    link mode, the oldest kernel from its ABI note and the newest glibc
+    version its version needs name."""
+    elf = ELFFile(io.BytesIO(data))
+    machine = elf["e_machine"]
+    name, uname = ELF_MACHINES.get(machine, (f"ELF machine {machine}", "?"))
+    if machine in ("EM_MIPS", "EM_PPC64") and elf.little_endian:
+        name += " little-endian"
+        uname += "le" if machine == "EM_PPC64" else ""
+    if machine == "EM_MIPS":
+        name += ", 64-bit (n64)" if elf.elfclass == 64 else ", 32-bit (o32)"
+        uname += "64" if elf.elfclass == 64 else ""
+    if machine == "EM_386":
+        name += ", " + I386_CPU
+    if machine == "EM_ARM":
+        architecture, uname = arm_architecture(elf)
+        uname += " or later"
+        name += f", {architecture}, " + ("hard-float" if elf["e_flags"] & EF_ARM_ABI_FLOAT_HARD else "soft-float")
+    mode = link_mode(elf)
+    kernel = None
+    for segment in elf.iter_segments():
+        for note in segment.iter_notes() if segment["p_type"] == "PT_NOTE" else []:
+            if note["n_type"] == "NT_GNU_ABI_TAG":
+                d = note["n_desc"]
+                kernel = f"{d['abi_major']}.{d['abi_minor']}.{d['abi_tiny']}"
+    versions = set()
+    for section in elf.iter_sections():
+        if isinstance(section, GNUVerNeedSection):
+            for _, needed in section.iter_versions():
+                versions |= {aux.name for aux in needed if aux.name.startswith("GLIBC_2")}
+    glibc = max((tuple(int(n) for n in v[len("GLIBC_"):].split(".")) for v in versions), default=None)
+    return f"{name} (`uname -m`: {uname})", mode, kernel, glibc
+
+
+def pe_facts(data):
+    """Architecture, the oldest Windows it asks for and the DLLs it imports,
+    from a Windows program's PE headers, read with pefile."""
+    pe = pefile.PE(data=data)
+    machine = pe.FILE_HEADER.Machine
+    arch = "x86-64" if machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"] else f"PE machine {machine:#x}"
+    subsystem = (pe.OPTIONAL_HEADER.MajorSubsystemVersion, pe.OPTIONAL_HEADER.MinorSubsystemVersion)
+    windows = (WINDOWS_VERSIONS.get(subsystem, "Windows") +
+               " or later, as its PE header asks (subsystem {}.{})".format(*subsystem))
+    dlls = sorted((entry.dll.decode() for entry in pe.DIRECTORY_ENTRY_IMPORT), key=str.lower)
+    return arch, windows, dlls
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == "glibc":
+        with open(argv[2], "rb") as f:
+            glibc = elf_facts(f.read())[3]
+        if glibc:
+            print(".".join(map(str, glibc)))
+        return
+    if len(argv) == 3 and argv[1] == "beyond-libc":
+        print("\n".join(beyond_libc(read_elf(argv[2]))))
+        return
+    sys.exit(__doc__.split("\n\n", 1)[1])
+
+
+if __name__ == "__main__":
+    main(sys.argv)
