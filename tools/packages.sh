@@ -10,7 +10,8 @@ source "$(dirname "$0")/lib.sh"
 
 # A Linux port needs Debian's cross compiler, named after the triplet of
 # its preset's Debian architecture, qemu to run it, and dpkg-dev, which
-# gives the triplet; Windows needs Wine, and pyte to see Wine's console.
+# gives the triplet; Windows needs Wine, and pyte to see Wine's console;
+# WASI needs clang's WebAssembly libraries and linker, and node to run it.
 presets=("$@")
 ((${#presets[@]})) || mapfile -t presets < <(visible_presets)
 {
@@ -23,7 +24,9 @@ presets=("$@")
     python3 python3-pyflakes python3-pyelftools python3-pefile python3-debian python3-markdown-it shellcheck file valgrind strace time perl mandoc groff-base lintian zip faketime git gpg gpg-agent g++-mingw-w64-x86-64 reuse \
     dpkg-dev
   for preset in "${presets[@]}"; do
-    [[ $(preset_value "$preset" toolchainFile) != *mingw* ]] || echo wine wine64 python3-pyte
+    toolchain=$(preset_value "$preset" toolchainFile)
+    [[ $toolchain != *mingw* ]] || echo wine wine64 python3-pyte
+    [[ $toolchain != *wasi* ]] || echo clang wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 lld nodejs
     arch=$(preset_value "$preset" TEMPERATURA_DEBIAN_ARCH)
     if [[ -n $arch ]]; then
       triplet=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null) ||

@@ -34,14 +34,16 @@ tree() {
   (cd "$1" && find . \( -type f -printf 'f %s %p\n' \) -o -printf '%y %p\n' | LC_ALL=C sort)
 }
 
+# The program's file name: temperatura, or temperatura.wasm for WASI.
+program=$(build_value "$build" program)
 mkdir -p "$work/prefix/share/doc/other" "$work/here" "$work/elsewhere"
 before=$(tree "$work/prefix")
 install_to --prefix "$work/prefix"
-for f in bin/temperatura share/man/man1/temperatura.1 share/doc/temperatura/LICENSE \
+for f in bin/$program share/man/man1/temperatura.1 share/doc/temperatura/LICENSE \
   share/doc/temperatura/README.md; do
   [[ -f $work/prefix/$f ]] || fail "the install lacks $f"
 done
-[[ -x $work/prefix/bin/temperatura ]] || fail "the installed program is not executable"
+[[ -x $work/prefix/bin/$program ]] || fail "the installed program is not executable"
 uninstall_from "$work/elsewhere"
 [[ $(tree "$work/prefix") == "$before" ]] || fail "after the uninstall the prefix holds: $(tree "$work/prefix")"
 
@@ -57,14 +59,14 @@ cmake -P "$build/uninstall.cmake" >/dev/null 2>"$work/errors" || status=$?
 # go in its lists, and one uninstall, from anywhere, takes them all away.
 (cd "$work/here" && install_to --prefix inst)
 (cd "$work/here" && DESTDIR=stage install_to --prefix "$work/usr")
-[[ -x $work/here/inst/bin/temperatura && -x $work/here/stage$work/usr/bin/temperatura ]] ||
+[[ -x $work/here/inst/bin/$program && -x $work/here/stage$work/usr/bin/$program ]] ||
   fail "the relative installs are not where their paths say: $(tree "$work/here")"
 uninstall_from "$work/elsewhere"
 [[ -z $(ls -A "$work/here") ]] || fail "the uninstall left $(tree "$work/here")"
 
 # A DESTDIR install is removed where it was staged, never under its prefix.
 mkdir -p "$work/usr/bin"
-echo "another build" >"$work/usr/bin/temperatura"
+echo "another build" >"$work/usr/bin/$program"
 before=$(tree "$work/usr")
 DESTDIR=$work/stage install_to --prefix "$work/usr"
 uninstall_from "$work/elsewhere"
@@ -81,7 +83,7 @@ uninstall_from "$work/elsewhere"
 # Files deleted by hand: the folders the install made go all the same; a
 # file of the user's keeps its folder.
 install_to --prefix "$work/gone"
-rm "$work"/gone/bin/temperatura "$work"/gone/share/man/man1/* "$work"/gone/share/doc/temperatura/*
+rm "$work/gone/bin/$program" "$work"/gone/share/man/man1/* "$work"/gone/share/doc/temperatura/*
 echo "mine" >"$work/gone/share/doc/temperatura/mine"
 uninstall_from "$work/elsewhere"
 [[ $(tree "$work/gone") == "$(printf '%s\n' 'd .' 'd ./share' 'd ./share/doc' 'd ./share/doc/temperatura' \

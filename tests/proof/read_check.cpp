@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +29,13 @@
 #include <process.h>
 #else
 #include <unistd.h>
+#endif
+// WASI has neither a temporary folder nor process IDs, and its libc++ no
+// std::filesystem.
+#ifdef __wasi__
+#include <random>
+#else
+#include <filesystem>
 #endif
 
 #include "bits.h"
@@ -85,23 +91,29 @@ float controlRead(const std::string& text, Control control) {
   return std::strtof(kept.c_str(), nullptr);
 }
 
-int processId() {
-#ifdef _WIN32
-  return _getpid();
+// A name for a thread's file that no other check running beside it takes:
+// in the system's temporary folder, by process ID; on WASI in the working
+// directory, the one folder a runtime gives, by a random number.
+std::string scratchName(unsigned thread) {
+#ifdef __wasi__
+  const std::string folder = ".";
+  const std::string process = std::to_string(std::random_device{}());
 #else
-  return getpid();
+  const std::string folder = std::filesystem::temp_directory_path().string();
+#ifdef _WIN32
+  const std::string process = std::to_string(_getpid());
+#else
+  const std::string process = std::to_string(getpid());
 #endif
+#endif
+  return folder + "/read_check_" + process + "_" + std::to_string(thread) + ".txt";
 }
 
-// A file for a thread's texts in the system's temporary folder, that no
-// end of the check can leave behind: on POSIX its name is removed as soon
-// as it is open, and Windows deletes it when it is closed ("D"), by the
-// system if the check is stopped.
+// A file for a thread's texts that no end of the check can leave behind:
+// on POSIX and WASI its name is removed as soon as it is open, and Windows
+// deletes it when it is closed ("D"), by the system if the check is stopped.
 std::FILE* scratchFile(unsigned thread) {
-  const std::string name =
-      (std::filesystem::temp_directory_path() /
-       ("read_check_" + std::to_string(processId()) + "_" + std::to_string(thread) + ".txt"))
-          .string();
+  const std::string name = scratchName(thread);
 #ifdef _WIN32
   std::FILE* file = std::fopen(name.c_str(), "w+bD");
 #else

@@ -17,8 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
+
+// WASI (preview 1) has no threads: there a sweep runs on the calling one.
+#ifndef __wasi__
+#include <thread>
+#endif
 
 #ifdef _WIN32
 #include <io.h>
@@ -173,7 +177,11 @@ inline Sample sample(const char* text, const char* usage) {
 }
 
 // The number of worker threads: one per core.
+#ifdef __wasi__
+inline unsigned threads() { return 1; }
+#else
 inline unsigned threads() { return std::max(1U, std::thread::hardware_concurrency()); }
+#endif
 
 // The share of a sweep that one process takes when a check is split across
 // processes: the chunks whose number is `index` modulo `count`.
@@ -226,34 +234,22 @@ inline Arguments arguments(int argc, char* argv[], const char* usage,
 template <class Work>
 void run(const char* what, std::uint64_t count, std::uint32_t stride, Work work,
          unsigned workers = threads(), Part share = {}) {
-  // Chunks, not inputs, are counted: 32-bit atomics are lock-free on every
-  // target, 64-bit ones need a library on some 32-bit ones.
   const auto chunks = static_cast<std::uint32_t>((count + kChunk - 1) / kChunk);
-  std::atomic<std::uint32_t> next{0};
-  std::atomic<std::uint32_t> done{0};
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < workers; ++t) {
-    pool.emplace_back([&, t] {
-      for (std::uint32_t chunk = next.fetch_add(1); chunk < chunks; chunk = next.fetch_add(1)) {
-        if (chunk % share.count != share.index) {
-          done.fetch_add(1);
-          continue;
-        }
-        const std::uint64_t first = chunk * kChunk;
-        const std::uint64_t last = std::min(first + kChunk, count);
-        for (std::uint64_t k = first; k < last; ++k) {
-          work(t, static_cast<std::uint32_t>(k * stride));
-        }
-        done.fetch_add(1);
-      }
-    });
-  }
+  auto sweepChunk = [&](unsigned t, std::uint32_t chunk) {
+    if (chunk % share.count != share.index) {
+      return;
+    }
+    const std::uint64_t first = chunk * kChunk;
+    const std::uint64_t last = std::min(first + kChunk, count);
+    for (std::uint64_t k = first; k < last; ++k) {
+      work(t, static_cast<std::uint32_t>(k * stride));
+    }
+  };
 
   // A live line on a terminal; a line per tenth in a log.
   const bool live = isatty(2) != 0;
   std::uint32_t reportedTenths = 0;
-  for (;;) {
-    const std::uint32_t d = done.load();
+  auto report = [&](std::uint32_t d) {
     if (live) {
       std::fprintf(stderr, "\r%s: %5.1f%%", what, 100.0 * d / chunks);
     } else {
@@ -261,16 +257,41 @@ void run(const char* what, std::uint64_t count, std::uint32_t stride, Work work,
         std::fprintf(stderr, "%s: %u%%\n", what, 10 * (reportedTenths + 1));
       }
     }
+  };
+#ifdef __wasi__
+  (void)workers;
+  for (std::uint32_t chunk = 0; chunk < chunks; ++chunk) {
+    sweepChunk(0, chunk);
+    report(chunk + 1);
+  }
+#else
+  // Chunks, not inputs, are counted: 32-bit atomics are lock-free on every
+  // target, 64-bit ones need a library on some 32-bit ones.
+  std::atomic<std::uint32_t> next{0};
+  std::atomic<std::uint32_t> done{0};
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < workers; ++t) {
+    pool.emplace_back([&, t] {
+      for (std::uint32_t chunk = next.fetch_add(1); chunk < chunks; chunk = next.fetch_add(1)) {
+        sweepChunk(t, chunk);
+        done.fetch_add(1);
+      }
+    });
+  }
+  for (;;) {
+    const std::uint32_t d = done.load();
+    report(d);
     if (d == chunks) {
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
-  if (live) {
-    std::fputc('\n', stderr);
-  }
   for (std::thread& th : pool) {
     th.join();
+  }
+#endif
+  if (live) {
+    std::fputc('\n', stderr);
   }
 }
 

@@ -1,0 +1,26 @@
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+# One WebAssembly program for any WASI (preview 1) runtime, built by
+# Debian's clang against its wasi-libc and libc++ (wasi-libc,
+# libc++-dev-wasm32, libclang-rt-dev-wasm32, lld). The tests run it under
+# node's WASI module, through tests/wasi-run.mjs.
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+set(CMAKE_SYSTEM_NAME WASI)
+set(CMAKE_SYSTEM_PROCESSOR wasm32)
+
+set(CMAKE_C_COMPILER clang)
+set(CMAKE_CXX_COMPILER clang++)
+set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
+set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+# WASI's libc++ is built without exceptions, which WebAssembly's
+# preview 1 runtimes do not all have.
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
+
+set(CMAKE_FIND_ROOT_PATH /usr/lib/wasm32-wasi /usr/include/wasm32-wasi)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+find_program(TEMPERATURA_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TEMPERATURA_NODE} ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi-run.mjs)
