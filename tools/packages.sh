@@ -11,7 +11,8 @@ source "$(dirname "$0")/lib.sh"
 # A Linux port needs Debian's cross compiler, named after the triplet of
 # its preset's Debian architecture, qemu to run it, and dpkg-dev, which
 # gives the triplet; Windows needs Wine, and pyte to see Wine's console;
-# WASI needs clang's WebAssembly libraries and linker, and node to run it.
+# WASI needs clang's WebAssembly libraries and linker, node to run it, and
+# chromium with python3-websocket to drive the web page.
 presets=("$@")
 ((${#presets[@]})) || mapfile -t presets < <(visible_presets)
 {
@@ -26,7 +27,8 @@ presets=("$@")
   for preset in "${presets[@]}"; do
     toolchain=$(preset_value "$preset" toolchainFile)
     [[ $toolchain != *mingw* ]] || echo wine wine64 python3-pyte
-    [[ $toolchain != *wasi* ]] || echo clang wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 lld nodejs
+    [[ $toolchain != *wasi* ]] ||
+      echo clang wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 lld nodejs chromium python3-websocket
     arch=$(preset_value "$preset" TEMPERATURA_DEBIAN_ARCH)
     if [[ -n $arch ]]; then
       triplet=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null) ||

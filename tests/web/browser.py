@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+"""The web page in a real browser: Debian's chromium, headless, driven
+through its DevTools protocol (python3-websocket). The page and the
+program are served from the build's folder of them (BUILD_DIR/web); for each row of the
+dialogue table whose input can be typed into a text field, the answers are
+typed key by key, Enter after each line and Ctrl+D at the end of the input,
+and what the page shows as the program's output must be the row's
+transcript, byte for byte, with nothing on its standard error and status 0.
+Before anything is typed the page must show the first two prompts.
+
+Usage: python3 tests/web/browser.py TABLE SITE_DIR
+  SITE_DIR holds the page and temperatura.wasm.
+  Exits 77, saying why, where chromium is not installed.
+"""
+import functools
+import http.server
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import websocket
+
+DIALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dialogue")
+# How long the browser and the page may take to start, and a run to end.
+STARTUP_SECONDS = 60
+STEP_SECONDS = 10
+SPECIAL_INPUTS = re.compile(r"^<[a-z-]+>$")
+
+
+def transcript(n, t, result):
+    """The program's whole output for a row, as tests/dialogue/transcript.sh writes it."""
+    script = 'source "$1/transcript.sh"; shift; transcript "$@"'
+    return subprocess.run(["bash", "-c", script, "_", DIALOGUE, n, t, result, "lf"], check=True,
+                          capture_output=True).stdout.decode()
+
+
+def rows(table):
+    """(name, input text, expected output) of each row, input None where it
+    cannot be typed: not text, not UTF-8, or holding a control character
+    other than a line end (a carriage return ends a line's field)."""
+    with open(table, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            name, n, t, result, *rest = line.rstrip("\n").split("\t")
+            raw = rest[0] if rest else ""
+            text = None
+            if not SPECIAL_INPUTS.match(raw):
+                data = subprocess.run(["printf", "%b", raw], check=True, capture_output=True).stdout
+                try:
+                    text = data.decode("utf-8")
+                except UnicodeDecodeError:
+                    text = None
+                if text is not None and re.search(r"[\x00-\x08\x0b-\x1f\x7f]", text):
+                    text = None
+            yield name, text, transcript(n, t, result)
+
+
+class Browser:
+    """A headless chromium and one page of it, driven over the DevTools protocol."""
+
+    def __init__(self, profile):
+        command = ["chromium", "--headless=new", "--disable-gpu", "--no-first-run",
+                   "--remote-debugging-port=0", f"--user-data-dir={profile}", "about:blank"]
+        if os.geteuid() == 0:
+            command.insert(1, "--no-sandbox")  # chromium's sandbox refuses to run as root
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE, text=True)
+        address = None
+        deadline = time.monotonic() + STARTUP_SECONDS
+        while address is None and time.monotonic() < deadline:
+            line = self.process.stderr.readline()
+            if not line:
+                break
+            m = re.search(r"DevTools listening on (ws://\S+)", line)
+            address = m.group(1) if m else None
+        if address is None:
+            self.process.kill()
+            raise SystemExit("chromium did not start its DevTools server")
+        threading.Thread(target=self.process.stderr.read, daemon=True).start()
+        self.socket = websocket.create_connection(address, timeout=STARTUP_SECONDS)
+        self.next_id = 0
+        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+
+    def call(self, method, session=None, **params):
+        """Sends a command and returns its result, passing over events."""
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if session:
+            message["sessionId"] = session
+        self.socket.send(json.dumps(message))
+        while True:
+            reply = json.loads(self.socket.recv())
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise SystemExit(f"{method}: {reply['error']}")
+                return reply["result"]
+
+    def page(self, method, **params):
+        return self.call(method, session=self.session, **params)
+
+    def evaluate(self, expression):
+        result = self.page("Runtime.evaluate", expression=expression, returnByValue=True)
+        if "exceptionDetails" in result:
+            raise SystemExit(f"the page failed: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def wait_for(self, expression, seconds):
+        """Waits until expression is true in the page; False if it never is."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.evaluate(expression):
+                return True
+            time.sleep(0.02)
+        return False
+
+    def key(self, key, code, keycode, modifiers=0):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.page("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=keycode,
+                      modifiers=modifiers)
+
+    def type(self, text):
+        """Types text key by key: a character a key, Enter for a line end."""
+        for c in text:
+            if c == "\n":
+                self.key("Enter", "Enter", 13)
+            else:
+                self.page("Input.dispatchKeyEvent", type="char", text=c, key=c)
+
+    def close(self):
+        self.socket.close()
+        self.process.kill()
+        self.process.wait()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the page's folder without a line for each request."""
+
+    def log_message(self, *args):
+        pass
+
+
+# What the page shows, read from its screen: the program's output and
+# errors, and the status line.
+SCREEN = """(() => {
+  const text = (kind) => [...document.querySelectorAll('#screen .' + kind)].map((s) => s.textContent).join('');
+  return {output: text('output'), errors: text('errors'), status: document.getElementById('status').textContent};
+})()"""
+READY = "document.activeElement && document.activeElement.id === 'answer'"
+ENDED = "document.getElementById('status').textContent !== ''"
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.exit(__doc__.split("\n\n")[-1])
+    table, site = argv[1:]
+    if shutil.which("chromium") is None:
+        print("skipped: chromium is not installed (Debian's package chromium)")
+        sys.exit(77)
+    with tempfile.TemporaryDirectory() as work:
+        handler = functools.partial(QuietHandler, directory=site)
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+        browser = Browser(os.path.join(work, "profile"))
+        failed = typed = 0
+        skipped = []
+        try:
+            for name, text, expected in rows(table):
+                if text is None:
+                    skipped.append(name)
+                    continue
+                browser.page("Page.navigate", url=url)
+                if not browser.wait_for(READY, STARTUP_SECONDS):
+                    raise SystemExit(f"{name}: the page did not start the program: {browser.evaluate(SCREEN)}")
+                first = "".join(expected.splitlines(keepends=True)[:2])
+                shown = browser.evaluate(SCREEN)["output"]
+                if shown != first:
+                    print(f"{name}: before any answer the page shows {shown!r}, not the prompts {first!r}")
+                    failed += 1
+                    continue
+                browser.type(text)
+                browser.key("d", "KeyD", 68, modifiers=2)  # Ctrl+D
+                if not browser.wait_for(ENDED, STEP_SECONDS):
+                    print(f"{name}: the program did not end: {browser.evaluate(SCREEN)}")
+                    failed += 1
+                    continue
+                screen = browser.evaluate(SCREEN)
+                want = {"output": expected, "errors": "", "status": "The program ended with status 0."}
+                if screen != want:
+                    print(f"{name}: the page shows {screen!r}, not {want!r}")
+                    failed += 1
+                typed += 1
+        finally:
+            browser.close()
+            server.shutdown()
+    print(f"{typed} rows typed into the page, {failed} failed; not typeable into a text field: "
+          f"{', '.join(skipped)}")
+    sys.exit(1 if failed or not typed else 0)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
