@@ -51,6 +51,11 @@ LICENCES = [
     # The Windows C runtime and winpthreads: its many licences are those of
     # its copyright file, in full.
     (re.compile(r"mingw-w64$"), {"held": "LicenseRef-mingw-w64-runtime"}),
+    # WebAssembly's C library (musl, cloudlibc and WASI's own parts), under
+    # the many licences of its copyright file, in full.
+    (re.compile(r"wasi-libc$"), {"held": "LicenseRef-wasi-libc"}),
+    # LLVM's libc++, of any LLVM release.
+    (re.compile(r"llvm-toolchain-\d+$"), {"held": "Apache-2.0 WITH LLVM-exception"}),
 ]
 # glibc's start files, linked into every Linux program, carry this
 # exception to its LGPL, as its sources word it (csu/, sysdeps/*/start.S).
@@ -67,7 +72,8 @@ GLIBC_START_FILES = (
 )
 # Where a LicenseRef's full text comes from: a fixed text, or the copyright
 # file of the component that is under it.
-LICENCE_TEXTS = {"LicenseRef-glibc-start-files": GLIBC_START_FILES, "LicenseRef-mingw-w64-runtime": None}
+LICENCE_TEXTS = {"LicenseRef-glibc-start-files": GLIBC_START_FILES, "LicenseRef-mingw-w64-runtime": None,
+                 "LicenseRef-wasi-libc": None}
 # Each licence of the table by its name in Debian's format, and where its
 # text comes from: the project's LICENSE, Debian's copy in
 # /usr/share/common-licenses, a text of the table's own, and for GCC's
@@ -148,7 +154,8 @@ class Build:
         self.arch = build_value(self.path, "arch")
         sysroot = cache_value(self.path, "TEMPERATURA_SYSROOT_DIR")
         self.sysroot = sysroot if sysroot and os.path.isdir(os.path.join(sysroot, ".packages")) else ""
-        programs = [p for p in (os.path.join(self.path, "src", n) for n in ("temperatura", "temperatura.exe"))
+        programs = [p for p in (os.path.join(self.path, "src", n)
+                                for n in ("temperatura", "temperatura.exe", "temperatura.wasm"))
                     if os.path.exists(p)]
         self.program = programs[0] if programs else ""
 
@@ -180,7 +187,7 @@ class Build:
 
     def needed(self):
         """The shared libraries the program names (DT_NEEDED)."""
-        if not self.program or self.program.endswith(".exe"):
+        if not self.program or self.program.endswith((".exe", ".wasm")):
             return []
         return program.needed(program.read_elf(self.program))
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-"""What a GNU linker's map (-Map=FILE) says a program was made of: the one
+"""What a linker's map (-Map=FILE) says a program was made of: the one
 reader of link maps, for the notices and for the checks, which import it.
+A GNU linker's, or wasm-ld's, which names the input of each part of the
+module's sections ("/path/libc.a(printf.o):(printf)").
 
 Usage: python3 tools/linkmap.py archives MAP   the archives it took members of
 Each path once, as the map writes it (relative to the build folder, or
@@ -18,14 +20,32 @@ TAKEN = re.compile(r"^(\S+\.a)\(([^)]+)\)")
 # "LOAD /path/crt1.o" in the memory map; shared libraries are LOADed too,
 # and only named, so only objects count.
 LOAD = re.compile(r"^LOAD (\S+\.(?:o|obj))$")
+OBJECT = re.compile(r"^\S+\.(?:o|obj)$")
 
 
 # "LOAD /path/libc.so.6": a shared library the linker read.
 LOAD_SHARED = re.compile(r"^LOAD (\S+\.so(?:\.\d+)*)$")
 
 
+# wasm-ld's map: a heading, then a line for each output section and for
+# each input part of it, "ADDR OFFSET SIZE   INPUT:(SYMBOL)".
+WASM_HEADING = re.compile(r"^\s+Addr\s+Off\s+Size\s+Out\s+In\s+Symbol$")
+WASM_INPUT = re.compile(r"^\s+\S+\s+\S+\s+\S+\s+(\S+?):\(")
+
+
+def wasm_inputs(text):
+    """The inputs of a wasm-ld map, each once, or None for another map."""
+    lines = text.splitlines()
+    if not lines or not WASM_HEADING.match(lines[0]):
+        return None
+    return unique(m.group(1) for m in map(WASM_INPUT.match, lines[1:]) if m)
+
+
 def included(text):
     """The lines of the list of archive members included."""
+    inputs = wasm_inputs(text)
+    if inputs is not None:
+        return inputs
     return text.split("\nDiscarded input sections", 1)[0].splitlines()
 
 
@@ -45,6 +65,9 @@ def members(text):
 
 
 def objects(text):
+    inputs = wasm_inputs(text)
+    if inputs is not None:
+        return [i for i in inputs if OBJECT.match(i)]
     return unique(m.group(1) for m in map(LOAD.match, text.splitlines()) if m)
 
 
