@@ -47,6 +47,10 @@ DEBIAN_RELEASES = [
     ("Debian 13 (trixie)", (2, 41), {"amd64", "arm64", "armel", "armhf", "i386", "ppc64el", "riscv64",
                                      "s390x"}),
 ]
+# The WASI release whose functions a WebAssembly program may import.
+WASI_PREVIEW_1 = "wasi_snapshot_preview1"
+
+
 def describe(release, name):
     """A line for the index: what the file is and what it needs, or None."""
     path = os.path.join(release, name)
@@ -71,6 +75,19 @@ def describe(release, name):
         installs = installs or f"neither Debian 12 nor 13, which have no {deb_arch}"
         return (f"| `{name}` | Debian, {arch} | {mode} | {installs} (Depends: {depends}): the system's C "
                 f"library, which apt updates; Linux {kernel} or later |")
+    if name.endswith(("-wasm32-wasi.zip", "-web.zip")):
+        with zipfile.ZipFile(path) as z:
+            member = next(n for n in z.namelist() if n.endswith("/temperatura.wasm"))
+            imports = program.wasm_imports(z.read(member))
+        modules = sorted({module for module, _ in imports})
+        needs = (f"it imports {len(imports)} functions of {', '.join(modules)} and nothing else: "
+                 if modules == [WASI_PREVIEW_1] else f"imports of {', '.join(modules)}: ")
+        if name.endswith("-web.zip"):
+            return (f"| `{name}` | a web browser with WebAssembly (tested in Chromium) | a page that runs the WASI program | "
+                    "a static web server for the unpacked folder (`python3 -m http.server` in it), then its "
+                    "index.html; the page gives the program the WASI calls it makes |")
+        return (f"| `{name}` | any system, any CPU, with a WASI runtime | WebAssembly, its own C library | "
+                f"{needs}a WASI preview 1 runtime, such as node 20 (`node wasi-run.mjs temperatura.wasm`) |")
     if name.endswith(".zip"):
         with zipfile.ZipFile(path) as z:
             member = next(n for n in z.namelist() if n.endswith(".exe"))

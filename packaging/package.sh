@@ -6,12 +6,13 @@
 # file's owner, mode and time is fixed, and every archive lists its files in
 # order.
 # Usage: packaging/package.sh KIND BUILD_DIR OUTDIR
-#   KIND is tarball (a Linux build), deb (a build by packaging/debian-build.sh)
-#   or zip (the Windows build).
+#   KIND is tarball (a Linux build), deb (a build by packaging/debian-build.sh),
+#   zip (the Windows build), wasm or web (the WASI build's program, and its
+#   web page).
 # Times are SOURCE_DATE_EPOCH: by default the last commit's, or outside git
 # the date of the newest entry in CHANGELOG.md.
 set -euo pipefail
-(($# == 3)) || { echo "usage: packaging/package.sh tarball|deb|zip BUILD_DIR OUTDIR" >&2; exit 2; }
+(($# == 3)) || { echo "usage: packaging/package.sh tarball|deb|zip|wasm|web BUILD_DIR OUTDIR" >&2; exit 2; }
 kind=$1 build=$(realpath "$2")
 mkdir -p "$3"
 out=$(realpath "$3")
@@ -65,6 +66,14 @@ depends() {
 maintainer="temperatura maintainers <maintainers@temperatura.invalid>"
 debian_changelog() {
   debian_python "$source/packaging/debian_changelog.py" "$source/CHANGELOG.md" "$maintainer"
+}
+
+# Zips the folder $work/$1 into $out/$1.zip and prints its path: no extra
+# fields (owners, access times), no folder entries; DOS times are local, so
+# the zone is fixed.
+zip_folder() {
+  (cd "$work" && find "$1" -type f | LC_ALL=C sort | TZ=UTC0 zip -X -D -q -9 "$out/$1.zip" -@)
+  echo "$out/$1.zip"
 }
 
 case $kind in
@@ -127,11 +136,17 @@ case $kind in
     cmake --install "$build" --component archive --prefix "$work/$name" >/dev/null
     bash "$source/packaging/notices.sh" "$build" | sed -z 's/\n/\r\n/g' >"$work/$name/THIRD-PARTY-NOTICES.txt"
     normalise "$work/$name" "$work/$name/temperatura.exe"
-    # No extra fields (owners, access times), no folder entries; DOS times
-    # are local, so the zone is fixed.
-    (cd "$work" && find "$name" -type f | LC_ALL=C sort |
-      TZ=UTC0 zip -X -D -q -9 "$out/$name.zip" -@)
-    echo "$out/$name.zip"
+    zip_folder "$name"
+    ;;
+  wasm | web)
+    # The WASI build's component "archive" or "page" (src/CMakeLists.txt),
+    # in one folder, with the notices its program owes.
+    name=$(build_value "$build" archive) component=archive
+    [[ $kind == wasm ]] || name=$(build_value "$build" page) component=page
+    cmake --install "$build" --component "$component" --prefix "$work/$name" >/dev/null
+    bash "$source/packaging/notices.sh" "$build" >"$work/$name/THIRD-PARTY-NOTICES.txt"
+    normalise "$work/$name" "$work/$name/temperatura.wasm"
+    zip_folder "$name"
     ;;
   *)
     echo "unknown kind $kind" >&2

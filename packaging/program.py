@@ -7,7 +7,8 @@ index, the link-mode check and the components table. An ELF program's
 machine and ABI (with `uname -m`, an Arm program's architecture and float
 ABI, a MIPS program's size), its link mode, the oldest Linux kernel (its
 ABI note), the glibc it needs (its version needs) and the libraries it
-names; a PE program's architecture, oldest Windows and DLLs.
+names; a PE program's architecture, oldest Windows and DLLs; a
+WebAssembly module's imports.
 
 Usage: python3 packaging/program.py glibc PROGRAM
   Prints the newest glibc version that a dynamic program's version needs
@@ -133,6 +134,63 @@ def pe_facts(data):
                " or later, as its PE header asks (subsystem {}.{})".format(*subsystem))
     dlls = sorted((entry.dll.decode() for entry in pe.DIRECTORY_ENTRY_IMPORT), key=str.lower)
     return arch, windows, dlls
+
+
+WASM_MAGIC = b"\0asm\1\0\0\0"
+WASM_IMPORT_SECTION = 2
+
+
+def wasm_imports(data):
+    """The (module, name) of each import of a WebAssembly module, read from
+    its binary format's import section."""
+    if not data.startswith(WASM_MAGIC):
+        raise SystemExit("not a WebAssembly module of version 1")
+    at = len(WASM_MAGIC)
+
+    def number():  # an unsigned LEB128
+        nonlocal at
+        value = shift = 0
+        while True:
+            byte = data[at]
+            at += 1
+            value |= (byte & 0x7F) << shift
+            shift += 7
+            if byte < 0x80:
+                return value
+
+    def name():
+        nonlocal at
+        length = number()
+        at += length
+        return data[at - length:at].decode()
+
+    while at < len(data):
+        section = data[at]
+        at += 1
+        size = number()
+        if section != WASM_IMPORT_SECTION:
+            at += size
+            continue
+        imports = []
+        for _ in range(number()):
+            module, field = name(), name()
+            kind = data[at]
+            at += 1
+            # The description: a type index (function), a table's type and
+            # limits, a memory's limits, or a global's type and mutability.
+            if kind == 0:
+                number()
+            elif kind in (1, 2):
+                at += kind == 1
+                flags = number()
+                number()
+                if flags & 1:
+                    number()
+            else:
+                at += 2
+            imports.append((module, field))
+        return imports
+    return []
 
 
 def main(argv):

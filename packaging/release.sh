@@ -111,10 +111,17 @@ for preset in "${presets[@]}"; do
     (cd "$src" && ctest --preset "$preset" -j "$(nproc)" >&2)
   fi
   builds+=("$build")
-  if [[ $(build_value "$build" system) == Windows ]]; then
-    bash "$src/packaging/package.sh" zip "$build" "$release" >/dev/null
-    continue
-  fi
+  case $(build_value "$build" system) in
+    Windows)
+      bash "$src/packaging/package.sh" zip "$build" "$release" >/dev/null
+      continue
+      ;;
+    WASI)
+      bash "$src/packaging/package.sh" wasm "$build" "$release" >/dev/null
+      bash "$src/packaging/package.sh" web "$build" "$release" >/dev/null
+      continue
+      ;;
+  esac
   bash "$src/packaging/package.sh" tarball "$build" "$release" >/dev/null
   echo "== $preset: Debian package" >&2
   (cd "$src" && bash packaging/debian-build.sh "$preset" "$build-debian")

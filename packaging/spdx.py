@@ -14,7 +14,8 @@ signature and the public key.
 
 Usage: python3 packaging/spdx.py RELEASE_DIR COMMIT VERSION SOURCE_DATE_EPOCH BUILD_DIR...
   Each BUILD_DIR is a build whose artifacts are in RELEASE_DIR: the tar.gz
-  or zip its build.txt names, or the .deb of a Debian build. The source
+  or zip its build.txt names (a WASI build's page zip too), or the .deb of
+  a Debian build. The source
   archive is described where RELEASE_DIR holds it.
 """
 import hashlib
@@ -64,6 +65,10 @@ def supplier(maintainer):
     return f"{'Organization' if team else 'Person'}: {name} ({mail})"
 
 
+# What a package URL's arch says of an artifact that no Debian architecture names.
+NON_DEBIAN_ARCH = {"Windows": "win64", "WASI": "wasm32-wasi"}
+
+
 def artifacts(release, builds):
     """(file name, build, kind) of each artifact a build made."""
     found = []
@@ -73,7 +78,12 @@ def artifacts(release, builds):
             found.append((components.build_value(build, "deb"), build, "deb"))
             continue
         archive = components.build_value(build, "archive")
-        extension = ".zip" if components.build_value(build, "system") == "Windows" else ".tar.gz"
+        system = components.build_value(build, "system")
+        if system == "WASI":
+            found.append((archive + ".zip", build, "zip"))
+            found.append((components.build_value(build, "page") + ".zip", build, "web"))
+            continue
+        extension = ".zip" if system == "Windows" else ".tar.gz"
         found.append((archive + extension, build, extension.lstrip(".")))
     for name, _, _ in found:
         if not os.path.exists(os.path.join(release, name)):
@@ -125,7 +135,7 @@ def document(release, commit, version, epoch, builds):
         tables[name] = table
         static = sorted({c["licence"] for c in table if c["link"] == "STATIC_LINK"})
         licence = " AND ".join(["MIT"] + [f"({l})" if " " in l else l for l in static])
-        arch = components.build_value(build, "arch") if kind != "zip" else "win64"
+        arch = NON_DEBIAN_ARCH.get(components.build_value(build, "system")) or components.build_value(build, "arch")
         artifact_id = "SPDXRef-Package-" + spdx_id(name)
         package(artifact_id, "temperatura", version, name, f"Organization: {AUTHORS}", licence,
                 copyright_line, f"pkg:generic/temperatura@{version}?arch={arch}&type={kind}")
