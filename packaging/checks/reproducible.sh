@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 # Two clones of the last commit, at paths of different lengths, each made
-# into a release of the x86-64 and Windows targets under another umask,
+# into a release of the x86-64, Windows and WASI targets under another umask,
 # time zone and clock, and signed with one throwaway key, must give the
 # same bytes and modes: the source, the tar.gz, the Debian package, the
 # zip, the SPDX document, BUILDINFO and SHA256SUMS alike, all but the
