@@ -195,7 +195,7 @@ def main(argv):
     if len(argv) >= 7 and argv[1] == "write":
         write(*argv[2:7], [os.path.realpath(b) for b in argv[7:]])
         return
-    sys.exit(__doc__.split("\n\n", 3)[3])
+    sys.exit(__doc__[__doc__.index("Usage:"):])
 
 
 if __name__ == "__main__":
