@@ -154,10 +154,8 @@ class Build:
         self.arch = build_value(self.path, "arch")
         sysroot = cache_value(self.path, "TEMPERATURA_SYSROOT_DIR")
         self.sysroot = sysroot if sysroot and os.path.isdir(os.path.join(sysroot, ".packages")) else ""
-        programs = [p for p in (os.path.join(self.path, "src", n)
-                                for n in ("temperatura", "temperatura.exe", "temperatura.wasm"))
-                    if os.path.exists(p)]
-        self.program = programs[0] if programs else ""
+        program_file = os.path.join(self.path, "src", build_value(self.path, "program"))
+        self.program = program_file if os.path.isfile(program_file) else ""
 
     def absolute(self, path):
         # As `realpath -s` from the build: made absolute and normalised, with
