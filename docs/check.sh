@@ -48,7 +48,7 @@ actual=$(printf '1 37' | "$program" | sed 's/ *$//')
 [[ -n $expected && $actual == "$expected" ]] || fail "the Windows README.txt's dialogue is not the program's"
 
 # A user's plain build is the build the notices tell how to relink.
-relink=$(grep -o 'cmake -S \. -B build/plain && cmake --build build/plain' "$source/packaging/notices.sh")
+relink=$(grep -o 'cmake -S \. -B build/plain && cmake --build build/plain' "$source/packaging/package.py")
 [[ -n $relink ]] || fail "the notices give no plain build to relink with"
 grep -q "$relink" "$readme" || fail "the README's build command is not the notices' \"$relink\""
 

@@ -29,8 +29,9 @@ import subprocess
 import sys
 from urllib.parse import quote
 
+from debian.deb822 import Deb822
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-import linkmap  # noqa: E402
 import program  # noqa: E402
 from build import build_value, cache_value  # noqa: E402,F401  (the build's facts, for the packaging scripts too)
 
@@ -97,16 +98,10 @@ NONSHARED_EXCEPTED = {"stack_chk_fail_local.oS", "atexit.oS", "at_quick_exit.oS"
 
 
 def control_fields(path):
-    """The fields of a Debian control file (one paragraph), by name."""
-    fields, name = {}, None
+    """The fields of a Debian control file (one paragraph), by name, read
+    with python3-debian."""
     with open(path, encoding="utf-8") as f:
-        for line in f:
-            if line[:1] in (" ", "\t") and name:
-                fields[name] += "\n" + line.strip()
-            elif ":" in line:
-                name, _, value = line.partition(":")
-                fields[name] = value.strip()
-    return fields
+        return Deb822(f)
 
 
 def dpkg_owners(paths):
@@ -170,10 +165,10 @@ class Build:
         with open(self.map, encoding="utf-8", errors="surrogateescape") as f:
             text = f.read()
         taken = {}
-        for archive, member in linkmap.taken(text):
+        for archive, member in program.map_taken(text):
             taken.setdefault(self.absolute(archive), set()).add(member)
         found = {}
-        for how, paths in (("archive", linkmap.archives(text)), ("object", linkmap.objects(text))):
+        for how, paths in (("archive", program.map_archives(text)), ("object", program.map_objects(text))):
             for path in paths:
                 path = self.absolute(path)
                 if how == "archive" and os.path.basename(path) == "libc_nonshared.a" and \
@@ -192,7 +187,7 @@ class Build:
     def loaded_shared(self):
         """The shared libraries the map LOADs, by file name."""
         with open(self.map, encoding="utf-8", errors="surrogateescape") as f:
-            paths = linkmap.shared(f.read())
+            paths = program.map_shared(f.read())
         return {os.path.basename(p): self.absolute(p) for p in paths}
 
     def owners(self, paths):
@@ -349,6 +344,14 @@ def licence_text(licence_ref, table):
     raise SystemExit(f"no component is under {licence_ref}")
 
 
+def sources(table):
+    """The sources a release of the program must ship, NAME=VERSION: the LGPL
+    asks for that of a library whose members the program holds, which is
+    glibc's where it is linked statically."""
+    return [f"glibc={v}" for v in sorted({c["source_version"] for c in table
+                                          if c["source"] == "glibc" and c["archives"]})]
+
+
 def main(argv):
     args = argv[1:]
     mode = args.pop(0) if args else ""
@@ -360,10 +363,8 @@ def main(argv):
             if c["link"] == "STATIC_LINK":
                 print(c["package"], c["version"], c["source"], c["source_version"], c["copyright"])
     else:
-        # The LGPL asks for the source of a library whose members the
-        # program holds: glibc's, where it is linked statically.
-        for version in sorted({c["source_version"] for c in table if c["source"] == "glibc" and c["archives"]}):
-            print(f"glibc={version}")
+        for source in sources(table):
+            print(source)
 
 
 if __name__ == "__main__":

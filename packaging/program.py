@@ -1,14 +1,23 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-"""What a program file is and needs, read from the file alone, with
-pyelftools and pefile: the one reader of the programs' headers, for the
-index, the link-mode check and the components table. An ELF program's
+"""What the linker made: a program file, and its link map. The one reader
+of both, for the release's documents, the link-mode check, the components
+table and the checks, which import it.
+
+What a program file is and needs, read from the file alone, with
+pyelftools and pefile. An ELF program's
 machine and ABI (with `uname -m`, an Arm program's architecture and float
 ABI, a MIPS program's size), its link mode, the oldest Linux kernel (its
 ABI note), the glibc it needs (its version needs) and the libraries it
 names; a PE program's architecture, oldest Windows and DLLs; a
 WebAssembly module's imports.
+
+What a linker's map (-Map=FILE) says a program was made of: a GNU
+linker's, or wasm-ld's, which names the input of each part of the
+module's sections ("/path/libc.a(printf.o):(printf)"). Each path once, as
+the map writes it (relative to the build folder, or absolute), in the
+map's order.
 
 Usage: python3 packaging/program.py glibc PROGRAM
   Prints the newest glibc version that a dynamic program's version needs
@@ -16,8 +25,11 @@ Usage: python3 packaging/program.py glibc PROGRAM
        python3 packaging/program.py beyond-libc PROGRAM
   Prints the shared libraries it names beyond the C library and its
   loader, one a line.
+       python3 packaging/program.py archives MAP
+  Prints the archives the linker took members of, one a line.
 """
 import io
+import re
 import sys
 
 import pefile
@@ -82,6 +94,18 @@ def beyond_libc(elf):
     return [n for n in needed(elf) if n != "libc.so.6" and not n.startswith(("ld-", "ld."))]
 
 
+def newest_glibc(elf):
+    """The newest glibc version that the program's version needs name
+    ("2.34"), or "" for a program that names none."""
+    versions = set()
+    for section in elf.iter_sections():
+        if isinstance(section, GNUVerNeedSection):
+            for _, needs in section.iter_versions():
+                versions |= {aux.name[len("GLIBC_"):] for aux in needs if aux.name.startswith("GLIBC_2")}
+    newest = max((tuple(int(n) for n in v.split(".")) for v in versions), default=())
+    return ".".join(map(str, newest))
+
+
 def read_elf(path):
     """The ELF file at path, read whole, for the functions above."""
     with open(path, "rb") as f:
@@ -91,7 +115,7 @@ def read_elf(path):
 def elf_facts(data):
     """What an ELF program is for (its machine and ABI, with `uname -m`), its
     link mode, the oldest kernel from its ABI note and the newest glibc
-    version its version needs name."""
+    version its version needs name (newest_glibc)."""
     elf = ELFFile(io.BytesIO(data))
     machine = elf["e_machine"]
     name, uname = ELF_MACHINES.get(machine, (f"ELF machine {machine}", "?"))
@@ -114,13 +138,7 @@ def elf_facts(data):
             if note["n_type"] == "NT_GNU_ABI_TAG":
                 d = note["n_desc"]
                 kernel = f"{d['abi_major']}.{d['abi_minor']}.{d['abi_tiny']}"
-    versions = set()
-    for section in elf.iter_sections():
-        if isinstance(section, GNUVerNeedSection):
-            for _, needed in section.iter_versions():
-                versions |= {aux.name for aux in needed if aux.name.startswith("GLIBC_2")}
-    glibc = max((tuple(int(n) for n in v[len("GLIBC_"):].split(".")) for v in versions), default=None)
-    return f"{name} (`uname -m`: {uname})", mode, kernel, glibc
+    return f"{name} (`uname -m`: {uname})", mode, kernel, newest_glibc(elf)
 
 
 def pe_facts(data):
@@ -193,12 +211,81 @@ def wasm_imports(data):
     return []
 
 
+# The link map
+
+# "/path/libc.a(printf.o)" opens a line of the list of archive members
+# included, which ends where the discarded sections are listed.
+MEMBER = re.compile(r"^(\S+\.a)\(")
+TAKEN = re.compile(r"^(\S+\.a)\(([^)]+)\)")
+# "LOAD /path/crt1.o" in the memory map; shared libraries are LOADed too,
+# and only named, so only objects count.
+LOAD = re.compile(r"^LOAD (\S+\.(?:o|obj))$")
+OBJECT = re.compile(r"^\S+\.(?:o|obj)$")
+# "LOAD /path/libc.so.6": a shared library the linker read.
+LOAD_SHARED = re.compile(r"^LOAD (\S+\.so(?:\.\d+)*)$")
+
+# wasm-ld's map: a heading, then a line for each output section and for
+# each input part of it, "ADDR OFFSET SIZE   INPUT:(SYMBOL)".
+WASM_HEADING = re.compile(r"^\s+Addr\s+Off\s+Size\s+Out\s+In\s+Symbol$")
+WASM_INPUT = re.compile(r"^\s+\S+\s+\S+\s+\S+\s+(\S+?):\(")
+
+
+def wasm_inputs(text):
+    """The inputs of a wasm-ld map, each once, or None for another map."""
+    lines = text.splitlines()
+    if not lines or not WASM_HEADING.match(lines[0]):
+        return None
+    return unique(m.group(1) for m in map(WASM_INPUT.match, lines[1:]) if m)
+
+
+def included(text):
+    """The lines of the list of archive members included."""
+    inputs = wasm_inputs(text)
+    if inputs is not None:
+        return inputs
+    return text.split("\nDiscarded input sections", 1)[0].splitlines()
+
+
+def map_archives(text):
+    """The archives the linker took members of, each once, in the map's order."""
+    return unique(m.group(1) for m in map(MEMBER.match, included(text)) if m)
+
+
+def map_taken(text):
+    """The archive members included, as (archive, member) pairs:
+    libc.a(glob.o) gives ("libc.a", "glob.o")."""
+    return unique(m.groups() for m in map(TAKEN.match, included(text)) if m)
+
+
+def map_members(text):
+    """The archive members included, by member name: libc.a(glob.o) gives glob.o."""
+    return unique(member for _, member in map_taken(text))
+
+
+def map_objects(text):
+    """The objects the linker loaded (crt1.o and the like), each once."""
+    inputs = wasm_inputs(text)
+    if inputs is not None:
+        return [i for i in inputs if OBJECT.match(i)]
+    return unique(m.group(1) for m in map(LOAD.match, text.splitlines()) if m)
+
+
+def map_shared(text):
+    """The shared libraries the linker read, which a program only names."""
+    return unique(m.group(1) for m in map(LOAD_SHARED.match, text.splitlines()) if m)
+
+
+def unique(paths):
+    return list(dict.fromkeys(paths))
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "glibc":
-        with open(argv[2], "rb") as f:
-            glibc = elf_facts(f.read())[3]
-        if glibc:
-            print(".".join(map(str, glibc)))
+        print(newest_glibc(read_elf(argv[2])))
+        return
+    if len(argv) == 3 and argv[1] == "archives":
+        with open(argv[2], encoding="utf-8", errors="surrogateescape") as f:
+            print("\n".join(map_archives(f.read())))
         return
     if len(argv) == 3 and argv[1] == "beyond-libc":
         print("\n".join(beyond_libc(read_elf(argv[2]))))

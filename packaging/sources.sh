@@ -2,22 +2,19 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 # Fetches into OUTDIR the Debian source package (the .dsc and the files it
-# lists) of every C library that the given builds' programs hold parts of,
-# as packaging/notices.sh --sources reads it from their link maps: this
+# lists) of each source named, NAME=VERSION: those of the C libraries that
+# the release's programs hold parts of (packaging/release.py), this
 # machine's glibc, which the ports' sysroots are made of too. The deb-src
 # entries are made from this machine's own apt sources, in a folder of the
 # script's own; a version no longer in the archive's index is fetched from
 # the archive's pool and checked against its .dsc.
-# Usage: bash packaging/sources.sh OUTDIR BUILD_DIR...
+# Usage: bash packaging/sources.sh OUTDIR [NAME=VERSION...]
 set -euo pipefail
-(($# >= 2)) || { echo "usage: bash packaging/sources.sh OUTDIR BUILD_DIR..." >&2; exit 2; }
+(($# >= 1)) || { echo "usage: bash packaging/sources.sh OUTDIR [NAME=VERSION...]" >&2; exit 2; }
 out=$1
 shift
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tools/lib.sh"
-
-# NAME=VERSION of each source.
-mapfile -t wanted < <(for build in "$@"; do bash "$here/notices.sh" --sources "$build"; done | sort -u)
+wanted=("$@")
+source "$(dirname "$0")/../tools/lib.sh"
 
 apt=$(mktemp -d)
 trap 'rm -rf "$apt"' EXIT
@@ -48,5 +45,7 @@ for source in "${wanted[@]}"; do
   while read -r sum _ file; do
     [[ -f $out/$file ]] || fetch "$pool/$file" "$out/$file" "SHA256:$sum"
     echo "$sum  $file" | (cd "$out" && sha256sum -c --quiet)
-  done < <(sed -n '/^Checksums-Sha256:/,/^[^ ]/{/^ /p}' "$out/$dsc")
+  done < <(debian_python -c 'import sys; from debian.deb822 import Dsc
+for f in Dsc(open(sys.argv[1], encoding="utf-8"))["Checksums-Sha256"]: print(f["sha256"], f["size"], f["name"])' \
+    "$out/$dsc")
 done

@@ -35,9 +35,9 @@ import sys
 from debian.changelog import Changelog
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-import linkmap  # noqa: E402
 
 import components  # noqa: E402
+import program  # noqa: E402
 
 # Each CVE: its status, and for not_affected the justification, the
 # statement, and what the justification rests on, which `check` holds to
@@ -110,10 +110,10 @@ def check(maps):
     for path in maps:
         with open(path, encoding="utf-8", errors="surrogateescape") as f:
             text = f.read()
-        held = set(linkmap.members(text))
+        held = set(program.map_members(text))
         build = os.path.dirname(os.path.dirname(os.path.abspath(path)))
         libc = set()
-        for archive in linkmap.archives(text):
+        for archive in program.map_archives(text):
             if os.path.basename(archive) == "libc.a":
                 libc |= archive_members(os.path.join(build, archive))
         broken = []
@@ -152,7 +152,7 @@ def write(release, version, epoch, changelog_path, shipped, builds):
                  if c["link"] == "STATIC_LINK" and c["licence"] in components.GLIBC.values()]
         if not glibc:
             continue
-        # A Debian build (packaging/debian-build.sh) sets no link mode of the release's.
+        # A Debian build (packaging/package.py) sets no link mode of the release's.
         kind = "tar.gz" if components.build_value(build, "link") else "deb"
         products.append({"@id": f"pkg:generic/temperatura@{version}?arch={components.build_value(build, 'arch')}"
                                 f"&type={kind}",

@@ -2,13 +2,16 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 """What a configured build says: a variable of its CMake cache, or a fact of
-its build.txt (written when it is configured): the one reader of both, for
-the shell scripts (through tools/lib.sh) and for Python.
+its build.txt (written when it is configured); and the version that a
+source tree's project() names, before any build: the one reader of each,
+for the shell scripts (through tools/lib.sh) and for Python.
 
 Usage: python3 tools/build.py cache BUILD_DIR NAME
        python3 tools/build.py fact BUILD_DIR NAME
+       python3 tools/build.py version SOURCE_DIR
 """
 import os
+import re
 import sys
 
 
@@ -36,11 +39,23 @@ def build_value(build, name):
     raise SystemExit(f"{build}/build.txt says nothing of {name}: configure the build again")
 
 
+def project_version(source):
+    """The version in SOURCE/CMakeLists.txt's project(temperatura VERSION ...)."""
+    with open(os.path.join(source, "CMakeLists.txt"), encoding="utf-8") as f:
+        found = re.search(r"^project\(temperatura VERSION ([0-9.]+)", f.read(), flags=re.M)
+    if not found:
+        raise SystemExit(f"{source}/CMakeLists.txt names no version of temperatura")
+    return found.group(1)
+
+
 def main(argv):
     readers = {"cache": cache_value, "fact": build_value}
-    if len(argv) != 4 or argv[1] not in readers:
+    if argv[1:2] == ["version"] and len(argv) == 3:
+        print(project_version(argv[2]))
+    elif len(argv) == 4 and argv[1] in readers:
+        print(readers[argv[1]](argv[2], argv[3]))
+    else:
         sys.exit(__doc__.split("\n\n", 1)[1])
-    print(readers[argv[1]](argv[2], argv[3]))
 
 
 if __name__ == "__main__":

@@ -3,12 +3,8 @@
 # SPDX-License-Identifier: MIT
 # Installs those of the named Debian packages that are not installed yet, with
 # apt-get (through sudo unless run as root); installs nothing when all are.
-# With --check it installs nothing: it names the missing ones, and the
-# command that installs them, and fails.
-# Usage: bash tools/install-missing.sh [--check] PACKAGE...
+# Usage: bash tools/install-missing.sh PACKAGE...
 set -euo pipefail
-check=false
-[[ ${1:-} == --check ]] && { check=true; shift; }
 
 missing=()
 for p in "$@"; do
@@ -18,11 +14,6 @@ done
 
 sudo=()
 ((EUID == 0)) || sudo=(sudo)
-if $check; then
-  echo "not installed: ${missing[*]}; install them with:" >&2
-  echo "  ${sudo[*]}${sudo:+ }apt-get install ${missing[*]}" >&2
-  exit 1
-fi
 echo "== installing ${missing[*]}"
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \

@@ -23,7 +23,7 @@ import subprocess
 import sys
 import tempfile
 
-from presets import test_presets
+from presets import excluded_labels
 
 SWAPS = [(r"<=", "<"), (r"(?<![<>=!])<(?![<=])", "<="), (r">=", ">"),
          (r"(?<![<>=-])>(?![>=])", ">="), (r"==", "!="), (r"!=", "=="),
@@ -37,17 +37,6 @@ SLOW = "large|mutation-exempt|digest-full"
 # reader loop would otherwise wait for each test's own limit, up to an hour.
 # The suite fails such a mutant then, so it counts as killed.
 STUCK_SECONDS = 300
-
-
-def excluded_labels(preset):
-    """The labels that a test preset leaves out, itself or through what it inherits: a
-    label filter on ctest's command line takes the place of the preset's."""
-    presets = test_presets()
-    p = presets[preset]
-    while "label" not in p.get("filter", {}).get("exclude", {}) and "inherits" in p:
-        inherits = p["inherits"]
-        p = presets[inherits if isinstance(inherits, str) else inherits[0]]
-    return p.get("filter", {}).get("exclude", {}).get("label", "")
 
 
 def mutants(text):

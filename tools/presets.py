@@ -5,6 +5,7 @@
 that file, for the shell scripts (through tools/lib.sh) and for Python.
 
 Usage: python3 tools/presets.py visible           the configure presets not hidden, in order
+       python3 tools/presets.py shipped           those the release ships, in order
        python3 tools/presets.py value PRESET KEY  what PRESET itself sets for KEY
            (a cache variable, or a field such as toolchainFile), not what it inherits
 """
@@ -35,14 +36,44 @@ def own_value(preset, key):
     raise SystemExit(f"no configure preset named {preset} in CMakePresets.json")
 
 
-def test_presets():
-    """The test presets by name."""
-    return {p["name"]: p for p in load().get("testPresets", [])}
+def resolved(preset, presets=None):
+    """Every cache variable PRESET gives, those it inherits included, as
+    CMake resolves them: its own first, then those of each preset it
+    inherits, the earlier in its list first."""
+    presets = presets or {p["name"]: p for p in load()["configurePresets"]}
+    if preset not in presets:
+        raise SystemExit(f"no configure preset named {preset} in CMakePresets.json")
+    own = presets[preset]
+    inherits = own.get("inherits", [])
+    variables = {}
+    for parent in reversed([inherits] if isinstance(inherits, str) else inherits):
+        variables.update(resolved(parent, presets))
+    for key, value in own.get("cacheVariables", {}).items():
+        variables[key] = value.get("value", "") if isinstance(value, dict) else str(value)
+    return variables
+
+
+def shipped():
+    """The visible configure presets whose variables, inherited ones
+    included, turn TEMPERATURA_SHIPPED on, in the file's order."""
+    return [p for p in visible() if resolved(p).get("TEMPERATURA_SHIPPED", "").upper() in ("ON", "TRUE", "1")]
+
+
+def excluded_labels(test_preset):
+    """The labels that a test preset leaves out, itself or through what it
+    inherits (the first preset it inherits first), as CMake resolves it: a
+    label filter on ctest's command line takes the place of the preset's."""
+    presets = {p["name"]: p for p in load().get("testPresets", [])}
+    p = presets[test_preset]
+    while "label" not in p.get("filter", {}).get("exclude", {}) and "inherits" in p:
+        inherits = p["inherits"]
+        p = presets[inherits if isinstance(inherits, str) else inherits[0]]
+    return p.get("filter", {}).get("exclude", {}).get("label", "")
 
 
 def main(argv):
-    if argv[1:] == ["visible"]:
-        print("\n".join(visible()))
+    if argv[1:] in (["visible"], ["shipped"]):
+        print("\n".join(visible() if argv[1] == "visible" else shipped()))
     elif len(argv) == 4 and argv[1] == "value":
         print(own_value(argv[2], argv[3]))
     else:

@@ -24,7 +24,7 @@ has_notices() {
   local p
   while read -r p _; do
     grep -q "^Package: $p " "$1" || fail "the notices do not name $p"
-  done < <(bash "$source/packaging/notices.sh" --packages "$build")
+  done < <(debian_python "$source/packaging/components.py" --packages "$build")
 }
 
 # A check of what the release makes from a commit is skipped (status 77)
@@ -35,17 +35,43 @@ from_git() {
   exit 77
 }
 
-# Makes the release's package of the given kind from $build and prints its path.
-make_package() {
-  bash "$source/packaging/package.sh" "$1" "$build" "$work/out"
+# The path of this build's artifact of the given kind (tarball, deb, zip,
+# wasm or web), as the release made it: in a release, the release's own
+# (TEMPERATURA_ARTIFACTS names its folder); in the suite, the one that
+# package.artifacts made into the build, once for every check.
+artifact() {
+  local name
+  case $1 in
+    tarball) name=$(build_value "$build" archive).tar.gz ;;
+    deb) name=$(build_value "$build" deb) ;;
+    zip | wasm) name=$(build_value "$build" archive).zip ;;
+    web) name=$(build_value "$build" page).zip ;;
+  esac
+  local path=${TEMPERATURA_ARTIFACTS:-$build/artifacts}/$name
+  [[ -f $path ]] || fail "no $path: package.artifacts makes it"
+  echo "$path"
 }
 
-# The SPDX document of a folder holding one artifact (a path), made from
-# its build (by default this one), relates to the artifact every package
-# that owns a file of its program's link map.
+# The build a Debian package was made from: the preset's Debian build, beside it.
+# shellcheck disable=SC2034 # for the checks that source this file
+debian_build=$build-debian
+
+# The SPDX document of a folder that holds the artifacts given, all made
+# from one build (by default this one), relates to each artifact every
+# package that owns a file of its program's link map:
+# spdx_relates_components [--from BUILD_DIR] ARTIFACT...
 spdx_relates_components() {
-  local artifact=$1 from=${2:-$build}
-  debian_python "$source/packaging/spdx.py" "$(dirname "$artifact")" check "$(cache_value "$from" CMAKE_PROJECT_VERSION)" \
+  local from=$build folder artifact described=()
+  if [[ $1 == --from ]]; then
+    from=$2
+    shift 2
+  fi
+  folder=$(mktemp -d "$work/spdx.XXXXXX")
+  for artifact in "$@"; do
+    cp "$artifact" "$folder"
+    described+=("$(basename "$artifact")=$from")
+  done
+  debian_python "$source/packaging/documents.py" spdx "$folder" check "$(cache_value "$from" CMAKE_PROJECT_VERSION)" \
     "${SOURCE_DATE_EPOCH:-0}" "$from"
-  debian_python "$source/packaging/checks/spdx.py" "$(dirname "$artifact")" "$(basename "$artifact")=$from"
+  debian_python "$source/packaging/checks/spdx.py" "$folder" "${described[@]}"
 }

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# The release's Debian package of this build's target, built as Debian
-# builds its programs in a tree of the check's own: lintian-clean with no
-# override, in section utils, depending on the C library, and giving every
-# row of the dialogue table once unpacked.
+# The release's Debian package of this build's target, made from its
+# Debian build: lintian-clean with no override, in section utils,
+# depending on the C library, and giving every row of the dialogue table
+# once unpacked.
 # Usage: bash packaging/checks/deb.sh BUILD_DIR [EMULATOR...]
 source "$(dirname "$0")/common.sh"
-(cd "$source" && bash packaging/debian-build.sh "$(basename "$build")" "$work/debian-build")
-deb=$(bash "$source/packaging/package.sh" deb "$work/debian-build" "$work/out")
-spdx_relates_components "$deb" "$work/debian-build"
+deb=$(artifact deb)
+spdx_relates_components --from "$debian_build" "$deb"
 # The program runs with its user's rights alone: no set-user-ID or
 # set-group-ID bit, and no maintainer script to add one or a capability
 # (the VEX document rests on it).

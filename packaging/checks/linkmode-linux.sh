@@ -29,10 +29,10 @@ fi
 # a quarter to the memory a run takes (bench/startup.sh).
 while read -r p _; do
   [[ $p == libc6-dev* || $p == libgcc-*-dev* ]] || fail "holds parts of $p"
-done < <(bash "$source/packaging/notices.sh" --packages "$build")
+done < <(debian_python "$source/packaging/components.py" --packages "$build")
 # A static program holds the point release's glibc, the one whose source
 # the release ships; a dynamic one none of it but the start files.
-sources=$(bash "$source/packaging/notices.sh" --sources "$build")
+sources=$(debian_python "$source/packaging/components.py" --sources "$build")
 if [[ $mode == dynamic ]]; then
   [[ -z $sources ]] || fail "holds parts of $sources beyond its start files"
 else

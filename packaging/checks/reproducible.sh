@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# Two clones of the last commit, at paths of different lengths, each made
-# into a release of the x86-64, Windows and WASI targets under another umask,
-# time zone and clock, and signed with one throwaway key, must give the
-# same bytes and modes: the source, the tar.gz, the Debian package, the
-# zip, the SPDX document, BUILDINFO and SHA256SUMS alike, all but the
-# signature, whose time is the clock's. The suites, which these releases would run, are the
-# ones running this, and the sources are Debian's own files, fetched from a
-# mirror. faketime moves the clock only: by default it would move the
-# times that files report too. The targets are this build's own and every
-# other shipped one that names no Debian architecture of its own: those
-# that run at full speed here. Last, the source archive of one of them,
-# unpacked outside git, builds and passes its own suite: the release's
-# own archive, not one made again for the check.
+# The release of the last commit, made from a clone at a path of another
+# length, under another umask, time zone and clock, and signed with a
+# throwaway key, must give the same bytes and modes as another: in a
+# release, as that release's own artifacts (TEMPERATURA_ARTIFACTS), the
+# source archive, tar.gz, Debian package and zips; in the suite, as a
+# second release made under the first settings, every file but the
+# signature, whose time is the clock's. faketime moves the clock only: by
+# default it would move the times that files report too. The suites,
+# which these releases would run, are the ones running this, and the
+# sources are Debian's own files, fetched from a mirror. The targets are
+# this build's own and every other shipped one that names no Debian
+# architecture of its own: those that run at full speed here. Last, in the
+# suite, the source archive, unpacked outside git, builds and passes its
+# own suite: the release's own archive, not one made again for the check;
+# a release has run that suite itself.
 # Usage: bash packaging/checks/reproducible.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 from_git
@@ -22,47 +24,66 @@ for preset in $(shipped_presets); do
   [[ $preset == "${presets[0]}" || -n $(preset_value "$preset" TEMPERATURA_DEBIAN_ARCH) ]] ||
     presets+=("$preset")
 done
-for copy in a bb; do
-  git clone -q "$source" "$work/$copy"
-done
 export GNUPGHOME=$work/gnupg
 mkdir -m 0700 "$GNUPGHOME"
 trap 'gpgconf --kill all 2>/dev/null || true; rm -rf "$work"' EXIT
 key=check@temperatura.invalid
 gpg --batch --quiet --passphrase '' --quick-gen-key "temperatura check <$key>" ed25519 sign never 2>/dev/null
-(umask 022 && TZ=UTC0 bash "$work/a/packaging/release.sh" --no-tests --no-sources --sign "$key" \
-  "$work/a/dist" "${presets[@]}") >/dev/null
-(umask 077 && TZ=XYZ-14 NO_FAKE_STAT=1 faketime -f +400d bash "$work/bb/packaging/release.sh" \
-  --no-tests --no-sources --sign "$key" "$work/bb/dist" "${presets[@]}") >/dev/null
+# The release whose files this one is held to: the release being made, or one made here.
+reference=${TEMPERATURA_ARTIFACTS:-}
+if [[ -z $reference ]]; then
+  git clone -q "$source" "$work/a"
+  (umask 022 && TZ=UTC0 debian_python "$work/a/packaging/release.py" --no-tests --no-sources --sign "$key" \
+    "$work/a/dist" "${presets[@]}") >/dev/null
+  reference=$work/a/dist
+fi
+git clone -q "$source" "$work/bb"
+(umask 077 && TZ=XYZ-14 NO_FAKE_STAT=1 faketime -f +400d env -u TEMPERATURA_ARTIFACTS \
+  /usr/bin/python3 "$work/bb/packaging/release.py" --no-tests --no-sources --sign "$key" "$work/bb/dist" \
+  "${presets[@]}") >/dev/null
 # The same files, with the same modes: 0755 a folder, 0644 a file.
 listing() { (cd "$1" && find . -printf '%m %y %p\n' | LC_ALL=C sort -k3); }
-[[ $(listing "$work/a/dist") == "$(listing "$work/bb/dist")" ]] ||
-  fail "the releases hold other files or modes: $(diff <(listing "$work/a/dist") <(listing "$work/bb/dist"))"
+if [[ -z ${TEMPERATURA_ARTIFACTS:-} ]]; then
+  [[ $(listing "$reference") == "$(listing "$work/bb/dist")" ]] ||
+    fail "the releases hold other files or modes: $(diff <(listing "$reference") <(listing "$work/bb/dist"))"
+fi
 odd=$(listing "$work/bb/dist" | grep -Ev '^(755 d|644 f) ' || true)
 [[ -z $odd ]] || fail "made under umask 077, the release has modes of its own: $odd"
 # Each target gives a package or two, and the release four files of its own.
-files=$(cd "$work/a/dist" && find . -type f | LC_ALL=C sort)
+files=$(cd "$work/bb/dist" && find . -type f | LC_ALL=C sort)
 (($(wc -l <<<"$files") >= ${#presets[@]} + 4)) || fail "the release holds only: $files"
-[[ -s $work/a/dist/SHA256SUMS.asc && -s $work/bb/dist/SHA256SUMS.asc ]] || fail "the releases are not signed"
+[[ -s $work/bb/dist/SHA256SUMS.asc ]] || fail "the release is not signed"
 for name in $files; do
+  # The release being made has its packages yet, not the files that
+  # describe them, and only those of its own targets.
+  if [[ -n ${TEMPERATURA_ARTIFACTS:-} ]]; then
+    [[ $name == ./temperatura[-_]*.@(tar.gz|deb|zip) && -e $reference/$name ]] || continue
+  fi
   [[ $name != ./SHA256SUMS.asc ]] || continue
-  cmp "$work/a/dist/$name" "$work/bb/dist/$name" || fail "$name differs between the two releases"
+  cmp "$reference/$name" "$work/bb/dist/$name" || fail "$name differs between the two releases"
   echo "${name#./}: the same bytes from both releases"
 done
 # The SPDX document describes every file, with the checksum it has, and
 # SHA256SUMS lists every file of the top folder but itself, its signature
 # and the key, the SPDX document among them.
-debian_python "$source/packaging/checks/spdx.py" "$work/a/dist"
-listed=$(cut -d' ' -f3- "$work/a/dist/SHA256SUMS")
-present=$(cd "$work/a/dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS ! -name SHA256SUMS.asc \
+debian_python "$source/packaging/checks/spdx.py" "$work/bb/dist"
+listed=$(cut -d' ' -f3- "$work/bb/dist/SHA256SUMS")
+present=$(cd "$work/bb/dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS ! -name SHA256SUMS.asc \
   ! -name signing-key.asc -printf '%P\n' | LC_ALL=C sort)
 [[ $listed == "$present" ]] || fail "SHA256SUMS lists $listed where the release holds $present"
 # The source archive stands on its own: outside git, it builds and passes
-# its suite, where the checks of what a release makes from a commit skip.
+# its suite, where the checks of what a release makes from a commit skip,
+# and its checks of what ships take the artifacts it makes itself. A
+# release builds its source archive, and runs that suite, itself.
+if [[ -n ${TEMPERATURA_ARTIFACTS:-} ]]; then
+  echo "the source archive's own suite: the release's, which ran in it"
+  exit 0
+fi
 version=$(project_version "$source")
-tar -xzf "$work/a/dist/temperatura-$version.tar.gz" -C "$work"
+tar -xzf "$reference/temperatura-$version.tar.gz" -C "$work"
 cd "$work/temperatura-$version"
 [[ ! -e .git ]] || fail "the source archive holds .git"
+unset TEMPERATURA_ARTIFACTS
 cmake_checked cmake --preset release
 cmake_checked cmake --build --preset release
 ctest --preset release -j "$(nproc)"

@@ -27,7 +27,7 @@ echo "a download" >"$release/$download"
 name='temperatura check <check@temperatura.invalid>'
 GNUPGHOME=$maintainer gpg --batch --quiet --passphrase '' --quick-gen-key "$name" ed25519 sign 1d 2>/dev/null
 published=$(GNUPGHOME=$maintainer bash "$source/packaging/sign.sh" "$release" check@temperatura.invalid)
-debian_python "$source/packaging/index.py" "$release" "$(project_version "$source")" "$source/CHANGELOG.md" --signed
+debian_python "$source/packaging/documents.py" index "$release" "$(project_version "$source")" "$source/CHANGELOG.md" --signed
 block=$(debian_python "$source/tools/markdown.py" code-block "$release/INDEX.md" "## Checking a download" 1)
 
 # The user's block, in their shell, in the release's folder, with the

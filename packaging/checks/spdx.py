@@ -18,7 +18,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import components  # noqa: E402
-import linkmap  # noqa: E402
+import program  # noqa: E402
 
 
 def fail(message):
@@ -80,7 +80,7 @@ def main(argv):
         build = components.Build(build_dir)
         with open(build.map, encoding="utf-8", errors="surrogateescape") as f:
             mapped = f.read()
-        paths = [build.absolute(p) for p in linkmap.archives(mapped) + linkmap.objects(mapped)]
+        paths = [build.absolute(p) for p in program.map_archives(mapped) + program.map_objects(mapped)]
         paths = [p for p in paths if not p.startswith(build.path + "/")]
         owners = build.owners(paths)
         for path in paths:

@@ -6,7 +6,7 @@
 # gives every row of the dialogue table once unpacked.
 # Usage: bash packaging/checks/tarball.sh BUILD_DIR [EMULATOR...]
 source "$(dirname "$0")/common.sh"
-archive=$(make_package tarball)
+archive=$(artifact tarball)
 tar -xzf "$archive" -C "$work"
 folder=$work/$(basename "$archive" .tar.gz)
 for f in temperatura temperatura.1 README.md LICENSE THIRD-PARTY-NOTICES.txt; do

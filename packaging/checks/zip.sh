@@ -7,7 +7,7 @@
 # once unpacked.
 # Usage: bash packaging/checks/zip.sh BUILD_DIR [EMULATOR...]
 source "$(dirname "$0")/common.sh"
-zip=$(make_package zip)
+zip=$(artifact zip)
 (cd "$work" && cmake -E tar xf "$zip")
 folder=$work/$(basename "$zip" .zip)
 for f in temperatura.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do

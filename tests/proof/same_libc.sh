@@ -11,7 +11,7 @@ set -euo pipefail
 # The one libc.a a map names as an archive it took members from, as a real path.
 libc_of() {
   local archives
-  archives=$(python3 "$(dirname "$0")/../../tools/linkmap.py" archives "$1" | grep '/libc\.a$' || true)
+  archives=$(/usr/bin/python3 "$(dirname "$0")/../../packaging/program.py" archives "$1" | grep '/libc\.a$' || true)
   [[ -n $archives ]] || { echo "$1 names no libc.a: not linked statically" >&2; exit 1; }
   (($(wc -l <<<"$archives") == 1)) || { printf '%s names more than one libc.a:\n%s\n' "$1" "$archives" >&2; exit 1; }
   realpath "$archives"

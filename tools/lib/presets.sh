@@ -13,11 +13,7 @@ visible_presets() {
 # The configure presets that the release ships, in the file's order: those
 # whose variables, inherited ones included, turn TEMPERATURA_SHIPPED on.
 shipped_presets() {
-  local preset
-  for preset in $(visible_presets); do
-    [[ $(cd "$project_root" && cmake --preset "$preset" -N) != *'TEMPERATURA_SHIPPED="ON"'* ]] ||
-      echo "$preset"
-  done
+  debian_python "$project_root/tools/presets.py" shipped
 }
 
 # What a configure preset itself sets for KEY (a cache variable, or

@@ -1,0 +1,401 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+"""The documents that describe a release, each read from the release's own
+files and the builds they were made from (packaging/components.py's table
+of what each program holds, packaging/program.py's reading of each program
+file): BUILDINFO, how to repeat the build; INDEX.md, which file fits which
+machine and how to check a download, with RELEASE-NOTES.md; and the SPDX
+document, what every file is and holds. None holds a path or a date but the
+commit's, so two runs on one commit write the same bytes. Run it with
+Debian's own interpreter, which has python3-debian.
+
+Usage: python3 packaging/documents.py index RELEASE_DIR VERSION CHANGELOG [--signed]
+  --signed: SHA256SUMS is signed, and the index gives the commands that
+  check a download against the key the maintainers publish; without it the
+  index says the release is unsigned.
+       python3 packaging/documents.py spdx RELEASE_DIR COMMIT VERSION SOURCE_DATE_EPOCH BUILD_DIR...
+  Each BUILD_DIR is a build whose artifacts are in RELEASE_DIR: the tar.gz
+  or zip its build.txt names (a WASI build's page zip too), or the .deb of
+  a Debian build.
+"""
+import glob
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tarfile
+import time
+import zipfile
+
+from debian.deb822 import PkgRelation
+from debian.debfile import DebFile
+
+import components
+import program
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import markdown  # noqa: E402
+
+# BUILDINFO
+
+BUILD_TOOLS = ["cmake", "ninja-build", "dpkg", "binutils"]
+
+
+def installed(package):
+    version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True, text=True,
+                             check=True).stdout
+    return package, version
+
+
+def toolchain(build):
+    """NAME VERSION of each package a build was made with."""
+    found = []
+    for tool in ("CMAKE_CXX_COMPILER", "CMAKE_LINKER"):
+        path = components.cache_value(build, tool)
+        path = shutil.which(path) or path if path and not os.path.isabs(path) else path
+        if path:
+            owner = components.dpkg_owner(os.path.realpath(path))
+            if owner is None:
+                raise SystemExit(f"no Debian package owns {path}, the {tool} of {build}")
+            found.append(installed(owner))
+    found += [(c["package"], c["version"]) for c in components.components(build) if c["link"] == "STATIC_LINK"]
+    sysroot = components.cache_value(build, "TEMPERATURA_SYSROOT_DIR")
+    arch = components.build_value(build, "arch")
+    for control in sorted(glob.glob(os.path.join(sysroot, ".packages", "*", "DEBIAN", "control")) if sysroot else []):
+        fields = components.control_fields(control)
+        found.append((f"{fields['Package']}:{arch}", fields["Version"]))
+    return found
+
+
+def flags(build, source):
+    """A build's flags: its command line for main.cpp, without the compiler's
+    path, the files and the include folders."""
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        entry = next(e for e in json.load(f) if e["file"].endswith("main.cpp"))
+    words = entry["command"].split(" ")
+    words[0] = os.path.basename(words[0])
+    kept = [w for w in words if not (w.startswith("-I") or source in w or w in ("-o", "-c")
+                                     or w.endswith((".o", ".obj")))]
+    return " ".join(kept)
+
+
+def write_buildinfo(release, commit, version, epoch, source, builds):
+    """Writes RELEASE/BUILDINFO, after Debian's .buildinfo, so that others can
+    repeat the build: the commit, SOURCE_DATE_EPOCH, every toolchain package
+    with its version (the build tools, each build's compiler and linker, the
+    packages of what its program holds, the packages of a port's sysroot),
+    and each build's compiler flags. It holds no path and no date but the
+    commit's."""
+    packages = [installed(p) for p in BUILD_TOOLS]
+    for build in builds:
+        packages += toolchain(build)
+    arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True, check=True).stdout.strip()
+    lines = ["Format: 1.0 (after Debian's .buildinfo)", "Source: temperatura", f"Version: {version}",
+             f"Commit: {commit}", f"Source-Date-Epoch: {epoch}", f"Build-Architecture: {arch}", "Toolchain:"]
+    lines += [f" {p} (= {v})" for p, v in sorted(set(packages), key=lambda pv: f"{pv[0]} {pv[1]}".encode())]
+    lines.append("Flags:")
+    lines += [f" {os.path.basename(b)}: {flags(b, source)}" for b in builds]
+    with open(os.path.join(release, "BUILDINFO"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+
+# INDEX.md and RELEASE-NOTES.md
+
+# The commands that check a download, for a POSIX shell: the key the
+# release holds goes into a keyring of its own, in a new folder, and is
+# taken only if gpg's VALIDSIG line, which ends with the fingerprint of the
+# signing key's primary key, names the published one. gpg, not gpgv, which
+# Debian 13 no longer installs with apt.
+CHECK = [
+    "fpr=$(printf '%s' \"$fingerprint\" | tr -d ' ' | tr a-f A-F)",
+    "home=$(mktemp -d)",
+    "gpg --batch --no-autostart --homedir \"$home\" --import signing-key.asc 2>/dev/null &&",
+    "  gpg --batch --no-autostart --homedir \"$home\" --status-fd 1 --verify SHA256SUMS.asc SHA256SUMS 2>/dev/null |",
+    "  grep -q \"^\\[GNUPG:\\] VALIDSIG .* ${fpr:-none}\\$\" &&",
+    "  sha256sum --ignore-missing -c SHA256SUMS",
+]
+
+# The Debian releases a .deb may be installed on: the glibc of each, and
+# the architectures it has.
+DEBIAN_RELEASES = [
+    ("Debian 12 (bookworm)", (2, 36), {"amd64", "arm64", "armel", "armhf", "i386", "mips64el", "mipsel",
+                                       "ppc64el", "s390x"}),
+    ("Debian 13 (trixie)", (2, 41), {"amd64", "arm64", "armel", "armhf", "i386", "ppc64el", "riscv64",
+                                     "s390x"}),
+]
+# The WASI release whose functions a WebAssembly program may import.
+WASI_PREVIEW_1 = "wasi_snapshot_preview1"
+
+
+def describe(release, name):
+    """A line for the index: what the file is and what it needs, or None."""
+    path = os.path.join(release, name)
+    if name.endswith("-linux.tar.gz"):
+        with tarfile.open(path) as tar:
+            member = next(m for m in tar.getmembers() if m.name.endswith("/temperatura"))
+            arch, mode, kernel, glibc = program.elf_facts(tar.extractfile(member).read())
+        if glibc:
+            needs = f"the system's C library, glibc {glibc} or later"
+        else:
+            needs = "no library: it holds its own C library, and runs on any Linux system"
+        return f"| `{name}` | Linux, {arch} | {mode} | Linux {kernel} or later; {needs} |"
+    if name.endswith(".deb"):
+        deb = DebFile(path)
+        control = deb.debcontrol()
+        depends = control["Depends"]
+        arch, mode, kernel, _ = program.elf_facts(deb.data.get_content("./usr/bin/temperatura"))
+        # The glibc that the package's relation on libc6 asks for, at least.
+        wanted = (0, 0)
+        for alternatives in PkgRelation.parse_relations(depends):
+            for relation in alternatives:
+                if relation["name"] == "libc6" and relation["version"] and relation["version"][0] == ">=":
+                    wanted = tuple(int(n) for n in relation["version"][1].split("-")[0].split(".")[:2])
+        deb_arch = control["Architecture"]
+        installs = " and ".join(d for d, glibc, archs in DEBIAN_RELEASES if glibc >= wanted and deb_arch in archs)
+        installs = installs or f"neither Debian 12 nor 13, which have no {deb_arch}"
+        return (f"| `{name}` | Debian, {arch} | {mode} | {installs} (Depends: {depends}): the system's C "
+                f"library, which apt updates; Linux {kernel} or later |")
+    if name.endswith(("-wasm32-wasi.zip", "-web.zip")):
+        with zipfile.ZipFile(path) as z:
+            member = next(n for n in z.namelist() if n.endswith("/temperatura.wasm"))
+            imports = program.wasm_imports(z.read(member))
+        modules = sorted({module for module, _ in imports})
+        needs = (f"it imports {len(imports)} functions of {', '.join(modules)} and nothing else: "
+                 if modules == [WASI_PREVIEW_1] else f"imports of {', '.join(modules)}: ")
+        if name.endswith("-web.zip"):
+            return (f"| `{name}` | a web browser with WebAssembly (tested in Chromium) | a page that runs the WASI program | "
+                    "a static web server for the unpacked folder (`python3 -m http.server` in it), then its "
+                    "index.html; the page gives the program the WASI calls it makes |")
+        return (f"| `{name}` | any system, any CPU, with a WASI runtime | WebAssembly, its own C library | "
+                f"{needs}a WASI preview 1 runtime, such as node 20 (`node wasi-run.mjs temperatura.wasm`) |")
+    if name.endswith(".zip"):
+        with zipfile.ZipFile(path) as z:
+            member = next(n for n in z.namelist() if n.endswith(".exe"))
+            arch, windows, dlls = program.pe_facts(z.read(member))
+        return (f"| `{name}` | Windows, {arch} | static, no DLL of its own | {windows}; "
+                f"Windows' own {', '.join(dlls)} |")
+    if name.endswith(".tar.gz"):
+        return f"| `{name}` | the source | | CMake and a C++17 compiler (README.md) |"
+    return None
+
+
+def write_index(release, version, changelog, signed):
+    """Writes RELEASE/RELEASE-NOTES.md, this version's entry of CHANGELOG.md,
+    and RELEASE/INDEX.md, which says which download fits which machine,
+    read from the program inside each archive itself, and a .deb's Depends
+    from its control file; and how to check a download: against the key
+    the maintainers publish where the release is signed (SHA256SUMS.asc)."""
+    with open(changelog, encoding="utf-8") as f:
+        entry = markdown.section(f.read(), f"## {version} - ")
+    with open(os.path.join(release, "RELEASE-NOTES.md"), "w", encoding="utf-8") as f:
+        f.write(f"# temperatura {version}\n\n" + "\n".join(entry).strip("\n") + "\n")
+    rows = [r for r in (describe(release, n) for n in sorted(os.listdir(release))) if r]
+    if signed:
+        signature = ("SHA256SUMS is signed: `SHA256SUMS.asc` is its signature, by the key in "
+                     "`signing-key.asc`. What vouches for that key is its fingerprint as the maintainers "
+                     "publish it, apart from the release (the project's docs/release.md says where); "
+                     "nothing inside the release can. In the folder of your downloads, first set "
+                     "`fingerprint` to the published one (`fingerprint=` and its 40 hexadecimal "
+                     "digits), then run:\n\n" + "\n".join(["```sh", *CHECK, "```"]) + "\n\n"
+                     "It ends with status 0, after sha256sum's \"OK\" for each file you downloaded, "
+                     "only if the signature is good, made by the key of that fingerprint, and every "
+                     "downloaded file is the one SHA256SUMS lists; otherwise it fails.")
+    else:
+        signature = ("This release is unsigned: nothing but the place you downloaded it from vouches for "
+                     "SHA256SUMS. Check a download against it with\n\n"
+                     "    sha256sum --ignore-missing -c SHA256SUMS")
+    # The release's other files, those that it holds: a release made
+    # without the sources has neither sources/ nor the VEX document.
+    names = os.listdir(release)
+    others = []
+    if "sources" in names:
+        others.append("`sources/` holds the source of the C library that the static programs hold, which its "
+                      "licence asks to go with them.")
+    others.append("RELEASE-NOTES.md says what changed; BUILDINFO how the release was built; the .spdx file "
+                  "lists every file and what each program holds" +
+                  (", and the .openvex.json file whether the later fixes of that C library concern them."
+                   if any(n.endswith(".openvex.json") for n in names) else "."))
+    text = [f"# temperatura {version}: which file to download", "",
+            "Each program below was read for what it needs; pick the row of your system.", "",
+            "| file | for | linked | needs |", "|---|---|---|---|", *rows, "",
+            " ".join(others), "",
+            "## Checking a download", "", signature, ""]
+    with open(os.path.join(release, "INDEX.md"), "w", encoding="utf-8") as f:
+        f.write("\n".join(text))
+
+
+
+# The SPDX document
+
+AUTHORS = "The temperatura authors"
+# The files that check the release, made after the SPDX document.
+CHECKS = ("SHA256SUMS", "SHA256SUMS.asc", "signing-key.asc")
+
+
+def checksums(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return hashlib.sha1(data).hexdigest(), hashlib.sha256(data).hexdigest()
+
+
+def release_files(release, excluded):
+    """Every file of the release, as ./PATH, sorted in the C locale."""
+    found = []
+    for folder, _, files in os.walk(release):
+        for name in files:
+            path = os.path.relpath(os.path.join(folder, name), release)
+            if path not in excluded:
+                found.append(path)
+    return sorted(found, key=lambda p: p.encode())
+
+
+def spdx_id(text):
+    """An SPDX identifier made of text: letters, digits, dots and dashes."""
+    return re.sub(r"[^A-Za-z0-9.-]", "-", text)
+
+
+def supplier(maintainer):
+    """A Debian Maintainer field ("Name <mail>") as an SPDX supplier: a team,
+    which Debian gives a list's address, is an Organization; anyone else a
+    Person."""
+    m = re.fullmatch(r"(.*?)\s*<(.*)>", maintainer)
+    if not m:
+        return f"Organization: {maintainer}"
+    name, mail = m.groups()
+    team = re.search(r"@lists\.|@tracker\.debian\.org$|^team\+", mail)
+    return f"{'Organization' if team else 'Person'}: {name} ({mail})"
+
+
+# What a package URL's arch says of an artifact that no Debian architecture names.
+NON_DEBIAN_ARCH = {"Windows": "win64", "WASI": "wasm32-wasi"}
+
+
+def artifacts(release, builds):
+    """(file name, build, kind) of each artifact a build made."""
+    found = []
+    for build in builds:
+        # A Debian build (packaging/package.py) sets no link mode of the release's.
+        if components.build_value(build, "system") == "Linux" and not components.build_value(build, "link"):
+            found.append((components.build_value(build, "deb"), build, "deb"))
+            continue
+        archive = components.build_value(build, "archive")
+        system = components.build_value(build, "system")
+        if system == "WASI":
+            found.append((archive + ".zip", build, "zip"))
+            found.append((components.build_value(build, "page") + ".zip", build, "web"))
+            continue
+        extension = ".zip" if system == "Windows" else ".tar.gz"
+        found.append((archive + extension, build, extension.lstrip(".")))
+    for name, _, _ in found:
+        if not os.path.exists(os.path.join(release, name)):
+            raise SystemExit(f"{name} is not in {release}")
+    return found
+
+
+def write_spdx(release, commit, version, epoch, builds):
+    """Writes the release's SPDX 2.3 document, temperatura-VERSION.spdx: every
+    file of the release, each artifact a package, and each component that
+    the linker put into an artifact's program a package of its own, with
+    its supplier, version and package URL, related to the artifact by
+    STATIC_LINK or DYNAMIC_LINK. It describes every file but itself and
+    those that check the release, written after it (CHECKS). The source
+    archive is described where the release holds it."""
+    spdx_name = f"temperatura-{version}.spdx"
+    excluded = {spdx_name, *CHECKS}
+    created = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(int(epoch)))
+    out = [
+        "SPDXVersion: SPDX-2.3", "DataLicense: CC0-1.0", "SPDXID: SPDXRef-DOCUMENT",
+        f"DocumentName: temperatura-{version}",
+        f"DocumentNamespace: https://temperatura.invalid/spdx/temperatura-{version}-{commit}",
+        f"Creator: Organization: {AUTHORS}", "Creator: Tool: temperatura-packaging-documents.py",
+        f"Created: {created}",
+    ]
+    header = len(out)
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "LICENSE"), encoding="utf-8") as f:
+        copyright_line = next(line.strip() for line in f if line.startswith("Copyright"))
+
+    def package(spdxid, name, package_version, file_name, supplied_by, licence, copyright_text, purl=None):
+        out.extend(["", f"PackageName: {name}", f"SPDXID: {spdxid}", f"PackageVersion: {package_version}"])
+        if file_name:
+            sha1, sha256 = checksums(os.path.join(release, file_name))
+            out.append(f"PackageFileName: ./{file_name}")
+        out.extend([f"PackageSupplier: {supplied_by}", "PackageDownloadLocation: NOASSERTION",
+                    "FilesAnalyzed: false"])
+        if file_name:
+            out.extend([f"PackageChecksum: SHA1: {sha1}", f"PackageChecksum: SHA256: {sha256}"])
+        out.extend(["PackageLicenseConcluded: NOASSERTION", f"PackageLicenseDeclared: {licence}",
+                    f"PackageCopyrightText: {copyright_text}"])
+        if purl:
+            out.append(f"ExternalRef: PACKAGE-MANAGER purl {purl}")
+
+    # The source, and each artifact built from it, with what its program holds.
+    source_name = f"temperatura-{version}.tar.gz"
+    relationships, described = [], set()
+    has_source = os.path.exists(os.path.join(release, source_name))
+    if has_source:
+        package("SPDXRef-Package-source", "temperatura", version, source_name, f"Organization: {AUTHORS}",
+                "MIT", copyright_line, f"pkg:generic/temperatura@{version}")
+        relationships.append("SPDXRef-DOCUMENT DESCRIBES SPDXRef-Package-source")
+        described.add(source_name)
+    held, tables = {}, {}
+    for name, build, kind in artifacts(release, builds):
+        table = components.components(build)
+        tables[name] = table
+        static = sorted({c["licence"] for c in table if c["link"] == "STATIC_LINK"})
+        licence = " AND ".join(["MIT"] + [f"({l})" if " " in l else l for l in static])
+        arch = NON_DEBIAN_ARCH.get(components.build_value(build, "system")) or components.build_value(build, "arch")
+        artifact_id = "SPDXRef-Package-" + spdx_id(name)
+        package(artifact_id, "temperatura", version, name, f"Organization: {AUTHORS}", licence,
+                copyright_line, f"pkg:generic/temperatura@{version}?arch={arch}&type={kind}")
+        relationships.append(f"SPDXRef-DOCUMENT DESCRIBES {artifact_id}")
+        if has_source:
+            relationships.append(f"{artifact_id} GENERATED_FROM SPDXRef-Package-source")
+        described.add(name)
+        for c in table:
+            key = (c["package"], c["version"], c["licence"])
+            if key not in held:
+                held[key] = "SPDXRef-Component-" + spdx_id(f"{c['package']}-{c['version']}-{len(held) + 1}")
+                package(held[key], c["name"], c["version"], None, supplier(c["supplier"]), c["licence"],
+                        "NOASSERTION", c["purl"])
+            relationships.append(f"{artifact_id} {c['link']} {held[key]}")
+
+    # Every other file of the release, before the packages: in this format a
+    # file after a package is taken to be inside it.
+    files = []
+    for n, path in enumerate(release_files(release, excluded | described), 1):
+        sha1, sha256 = checksums(os.path.join(release, path))
+        file_id = f"SPDXRef-File-{n}"
+        files.extend(["", f"FileName: ./{path}", f"SPDXID: {file_id}", f"FileChecksum: SHA1: {sha1}",
+                      f"FileChecksum: SHA256: {sha256}", "LicenseConcluded: NOASSERTION",
+                      "LicenseInfoInFile: NOASSERTION", "FileCopyrightText: NOASSERTION"])
+        relationships.append(f"SPDXRef-DOCUMENT DESCRIBES {file_id}")
+    out[header:header] = files
+
+    out.append("")
+    out.extend(f"Relationship: {r}" for r in relationships)
+    # The full text of every licence of the release's own naming.
+    every_table = [c for table in tables.values() for c in table]
+    refs = sorted({ref for c in every_table for ref in re.findall(r"LicenseRef-[A-Za-z0-9.-]+", c["licence"])})
+    for ref in refs:
+        text = components.licence_text(ref, every_table)
+        out.extend(["", f"LicenseID: {ref}", f"ExtractedText: <text>{text.rstrip()}</text>",
+                    f"LicenseName: {ref[len('LicenseRef-'):]}"])
+    with open(os.path.join(release, spdx_name), "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+
+
+def main(argv):
+    if len(argv) in (5, 6) and argv[1] == "index" and argv[5:] in ([], ["--signed"]):
+        write_index(*argv[2:5], len(argv) == 6)
+    elif len(argv) >= 7 and argv[1] == "spdx":
+        write_spdx(*argv[2:6], [os.path.realpath(b) for b in argv[6:]])
+    else:
+        sys.exit(__doc__[__doc__.index("Usage:"):])
+
+
+if __name__ == "__main__":
+    main(sys.argv)

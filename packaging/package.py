@@ -1,0 +1,440 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+"""The release's artifacts, each made once from a build: the tar.gz of a
+Linux program and its Debian package (from the Debian build of the same
+preset), the Windows zip, and the WASI program's zip and its page's, with
+the notices, the Debian copyright file and the Debian changelog they carry.
+
+Each artifact's folder is staged by the build's own install (its
+components only list files); what the program owes to what is linked
+into it is written here, from the table of its components
+(packaging/components.py). The same sources give the same bytes wherever
+and whenever they are made: every owner, mode and time is fixed, to
+SOURCE_DATE_EPOCH, and every archive lists its files in order.
+"""
+import datetime
+import email.utils
+import hashlib
+import io
+import os
+import re
+import subprocess
+import sys
+import tarfile
+import tempfile
+import textwrap
+import time
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import components  # noqa: E402
+import markdown  # noqa: E402
+import program  # noqa: E402
+
+ROOT = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+MAINTAINER = "temperatura maintainers <maintainers@temperatura.invalid>"
+
+
+def run(command, cwd=None, env=None):
+    """Runs command with its output kept, and stops, showing that output (the
+    compiler's errors among it), where it fails, or where CMake warned: a
+    CMake warning fails a run as a compiler warning does, though CMake
+    itself ends such a run with status 0."""
+    done = subprocess.run(command, cwd=cwd, env=env, capture_output=True, text=True)
+    said = done.stdout + done.stderr
+    if done.returncode != 0:
+        raise SystemExit(f"{said}{' '.join(command)} ended with status {done.returncode}")
+    if command[0] == "cmake" and re.search(r"^CMake (Deprecation |Dev )?Warning", said, flags=re.M):
+        raise SystemExit(f"{said}CMake warned, which fails the run")
+
+
+def debian_build(source, preset, build, arch):
+    """Builds in BUILD the program for PRESET's Debian package of
+    architecture ARCH the way Debian builds its own: linked dynamically
+    against the target's C library, with the flags dpkg-buildflags gives
+    for that architecture and none of the release's own options (the
+    package strips it)."""
+    def flags(name):
+        # Asked in the source tree, as Debian asks: the flags map its path to ".".
+        return subprocess.run(["dpkg-architecture", "-a", arch, "-c", "dpkg-buildflags", "--get", name],
+                              cwd=source, capture_output=True, text=True, check=True).stdout.strip()
+
+    # The flags come in through the environment, as Debian gives them, so
+    # that CMake adds them to a port's toolchain flags (its sysroot) rather
+    # than replacing those.
+    env = dict(os.environ, CXXFLAGS=f"{flags('CPPFLAGS')} {flags('CXXFLAGS')}", LDFLAGS=flags("LDFLAGS"))
+    run(["cmake", "--preset", preset, "-B", build, "--fresh", "--no-warn-unused-cli", "-DBUILD_TESTING=OFF",
+         "-DCMAKE_BUILD_TYPE=None", "-DTEMPERATURA_WERROR=OFF", "-DTEMPERATURA_LINK=",
+         "-DTEMPERATURA_STRIP=OFF", "-DTEMPERATURA_HARDEN=OFF"], cwd=source, env=env)
+    run(["cmake", "--build", build])
+
+
+def machine_arch():
+    return subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
+                          check=True).stdout.strip()
+
+
+def stage(build, folder, component=None, prefix=None):
+    """Installs the build (or one component of it) into folder, or under
+    folder as DESTDIR with prefix."""
+    command = ["cmake", "--install", build]
+    if component:
+        command += ["--component", component]
+    env = None
+    if prefix:
+        env = dict(os.environ, DESTDIR=folder)
+        command += ["--prefix", prefix]
+    else:
+        command += ["--prefix", folder]
+    run(command, env=env)
+
+
+# The plain build that the notices tell a user to relink with (docs/check.sh
+# reads it here, where the notices are written).
+RELINK_PLAIN = "cmake -S . -B build/plain && cmake --build build/plain"
+
+
+def notices(build):
+    """The notices a build's program owes to what is linked into it, from
+    its components: every Debian package that provided a file the linker
+    took something from, with its version, its source package and its
+    copyright file in full, each licence they refer to in Debian's
+    /usr/share/common-licenses, and what the licences ask of a release.
+
+    The LGPL asks for the source of glibc where the program holds members
+    of its static libraries (components.sources). glibc's start files,
+    all of glibc that a dynamic program holds, carry its exception, which
+    lets any program hold them without conditions, and the compiler's
+    runtime carries GCC's runtime exception: neither needs its source
+    shipped."""
+    table = components.components(build)
+    held = [c for c in table if c["link"] == "STATIC_LINK"]
+    version = components.cache_value(build, "CMAKE_PROJECT_VERSION")
+    out = [textwrap.dedent(f"""\
+        Third-party notices for temperatura {version}
+
+        temperatura is under the MIT licence (LICENSE). The program in this package
+        also holds parts of the libraries below, linked into it when it was built:
+        the C library and the compiler's runtime. Each is named as the Debian
+        package that provided it, with its version and the source package it was
+        built from, and its copyright and licence follow in full, as that package
+        gives them.
+        """)]
+    needs = ""
+    elf = os.path.join(build, "src", "temperatura")
+    if os.path.isfile(elf):
+        needs = program.newest_glibc(program.read_elf(elf))
+    if components.sources(table):
+        out.append(textwrap.dedent(f"""\
+            Sources: the release holds, in sources/, the Debian source package of every
+            C library that its programs hold parts of (.dsc files, with the files they
+            list). Any source package named below can also be fetched from a Debian
+            mirror with `apt-get source NAME=VERSION`.
+
+            Relinking: temperatura-{version}.tar.gz, in the same release, is the whole
+            source of the program. To run it with a changed C library, link it
+            dynamically with a plain build:
+            `{RELINK_PLAIN}`; or statically,
+            as the release does, against the library installed rather than Debian's
+            packages of it:
+            `cmake --preset release -DTEMPERATURA_DEBIAN_SYSROOT=OFF -DBUILD_TESTING=OFF`
+            and `cmake --build --preset release`.
+            """))
+    elif needs:
+        out.append(textwrap.dedent(f"""\
+            The program is linked dynamically: it needs the system's C library,
+            glibc {needs} or later. Of glibc it holds only the start files, which
+            glibc's licence lets any program hold without conditions, and the
+            compiler's runtime is under GCC's runtime library exception: neither asks
+            for its source to be shipped with the program. Both sources can be fetched
+            from a Debian mirror with `apt-get source NAME=VERSION`.
+            """))
+    out.append("".join(f"Package: {c['package']} {c['version']} (source: {c['source']} {c['source_version']})\n"
+                       for c in held))
+    text = "\n".join(out)
+    # Each copyright file once, then in full every licence they refer to in
+    # Debian's /usr/share/common-licenses, which a user of another system lacks.
+    shown, licences = set(), set()
+    for c in held:
+        if c["copyright"] in shown:
+            continue
+        shown.add(c["copyright"])
+        with open(c["copyright"], encoding="utf-8") as f:
+            copyright_text = f.read()
+        text += f"\n==== {c['package']}: /usr/share/doc/{c['name']}/copyright\n\n{copyright_text}"
+        licences.update(re.findall(r"/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9]", copyright_text))
+    for licence in sorted(licences):
+        if os.path.isfile(licence):
+            with open(licence, encoding="utf-8") as f:
+                text += f"\n==== {licence}\n\n{f.read()}"
+    return text
+
+
+def tar_gz(folder, name, out, epoch, program_name):
+    """Writes out (a .tar.gz) of folder as NAME/: GNU tar's format, root's
+    owner, the program 0755, every other file 0644 and folder 0755, all at
+    epoch; compressed by gzip -9n, as Debian compresses."""
+    data = io.BytesIO()
+    with tarfile.open(fileobj=data, mode="w", format=tarfile.GNU_FORMAT) as tar:
+        for path in sorted_tree(folder):
+            info = tar.gettarinfo(os.path.join(folder, path) if path else folder, os.path.join(name, path).rstrip("/"))
+            info.uid = info.gid = 0
+            info.uname = info.gname = ""
+            info.mtime = epoch
+            info.mode = 0o755 if info.isdir() or path == program_name else 0o644
+            if info.isfile():
+                with open(os.path.join(folder, path), "rb") as f:
+                    tar.addfile(info, f)
+            else:
+                tar.addfile(info)
+    with open(out, "wb") as f:
+        f.write(gzip_bytes(data.getvalue()))
+
+
+def sorted_tree(folder):
+    """"" for folder itself, then every path under it, in GNU tar's
+    --sort=name order: each folder's entries by name, bytewise, a folder
+    followed by what it holds."""
+    found = [""]
+    for entry in sorted(os.listdir(folder), key=os.fsencode):
+        path = os.path.join(folder, entry)
+        found.append(entry)
+        if os.path.isdir(path) and not os.path.islink(path):
+            found += [os.path.join(entry, p) for p in sorted_tree(path)[1:]]
+    return found
+
+
+def zip_folder(folder, name, out, epoch, program_name):
+    """Writes out (a .zip) of folder's files as NAME/...: no folder entries
+    and no extra fields (owners, access times), the program 0755 and every
+    other file 0644, each at epoch in UTC."""
+    stamp = time.gmtime(epoch)[:6]
+    with zipfile.ZipFile(out, "w") as z:
+        for path in sorted_tree(folder):
+            full = os.path.join(folder, path)
+            if not os.path.isfile(full):
+                continue
+            info = zipfile.ZipInfo(os.path.join(name, path), stamp)
+            info.create_system = 3  # the modes below are Unix's
+            info.external_attr = (0o100755 if path == program_name else 0o100644) << 16
+            info.compress_type = zipfile.ZIP_DEFLATED
+            with open(full, "rb") as f:
+                z.writestr(info, f.read(), compresslevel=9)
+
+
+def make(build, out, epoch, debian=None):
+    """Makes every artifact of a build into folder out, the Debian package
+    from its Debian build where one is given; returns their paths."""
+    system = components.build_value(build, "system")
+    program_name = components.build_value(build, "program")
+    made = []
+    with tempfile.TemporaryDirectory() as work:
+        parts = [("archive", components.build_value(build, "archive"))]
+        if system == "WASI":
+            parts.append(("page", components.build_value(build, "page")))
+        for component, name in parts:
+            folder = os.path.join(work, name)
+            stage(build, folder, component)
+            text = notices(build)
+            if system == "Windows":
+                # Text files in the Windows zip end their lines as Windows' own do.
+                text = text.replace("\n", "\r\n")
+            with open(os.path.join(folder, "THIRD-PARTY-NOTICES.txt"), "w", encoding="utf-8", newline="") as f:
+                f.write(text)
+            if system == "Linux":
+                made.append(os.path.join(out, name + ".tar.gz"))
+                tar_gz(folder, name, made[-1], epoch, program_name)
+            else:
+                made.append(os.path.join(out, name + ".zip"))
+                zip_folder(folder, name, made[-1], epoch, program_name)
+    if debian:
+        made.append(deb(debian, out, epoch))
+    return made
+
+
+def deb(build, out, epoch):
+    """Makes the Debian package of a Debian build (debian_build) into
+    folder out, with Debian's own tools; returns its path."""
+    version = components.build_value(build, "version")
+    arch = components.build_value(build, "arch")
+    with tempfile.TemporaryDirectory() as work:
+        root = os.path.join(work, "root")
+        stage(build, root, prefix="/usr")
+        binary = os.path.join(root, "usr", "bin", "temperatura")
+        # Stripped as Debian strips its programs.
+        run([components.cache_value(build, "CMAKE_STRIP"), "--remove-section=.comment", "--remove-section=.note",
+             binary])
+        mode = program.link_mode(program.read_elf(binary))
+        if mode != "dynamic":
+            raise SystemExit(f"a Debian package holds a dynamic build, not a {mode} one: {build}")
+        doc = os.path.join(root, "usr", "share", "doc", "temperatura")
+        os.remove(os.path.join(doc, "LICENSE"))  # the copyright file carries it
+        with open(os.path.join(doc, "copyright"), "w", encoding="utf-8") as f:
+            f.write(copyright_file(build))
+        changelog = debian_changelog(os.path.join(ROOT, "CHANGELOG.md"))
+        gzip_file(os.path.join(doc, "README.md"))
+        with open(os.path.join(doc, "changelog.gz"), "wb") as f:
+            f.write(gzip_bytes(changelog.encode()))
+        gzip_file(os.path.join(root, "usr", "share", "man", "man1", "temperatura.1"))
+        # The control file as Debian's own tool makes it, from a template and
+        # the Depends found below: dpkg-gencontrol computes Installed-Size from
+        # the tree (each file rounded up to a KiB, and a KiB a directory).
+        control = os.path.join(work, "control")
+        os.makedirs(os.path.join(control, "debian"))
+        os.makedirs(os.path.join(root, "DEBIAN"))
+        with open(os.path.join(control, "debian", "control"), "w", encoding="utf-8") as f:
+            f.write(CONTROL)
+        with open(os.path.join(control, "debian", "changelog"), "w", encoding="utf-8") as f:
+            f.write(changelog)
+        with open(os.path.join(control, "substvars"), "w", encoding="utf-8") as f:
+            f.write(f"shlibs:Depends={depends(build, binary, work)}\n")
+        # The package's architecture is the build's, which dpkg takes from
+        # DEB_HOST_ARCH (dpkg-architecture -a would warn that this machine's
+        # compiler is not the port's).
+        run(["dpkg-gencontrol", "-ptemperatura", f"-P{root}", f"-T{control}/substvars", f"-f{control}/files",
+             f"-v{version}"], cwd=control, env=dict(os.environ, DEB_HOST_ARCH=arch))
+        files = [p for p in sorted_tree(os.path.join(root, "usr")) if os.path.isfile(os.path.join(root, "usr", p))]
+        with open(os.path.join(root, "DEBIAN", "md5sums"), "w", encoding="utf-8") as f:
+            for path in files:
+                with open(os.path.join(root, "usr", path), "rb") as data:
+                    f.write(f"{hashlib.md5(data.read()).hexdigest()}  usr/{path}\n")
+        for path in sorted_tree(root):
+            full = os.path.join(root, path)
+            os.chmod(full, 0o755 if os.path.isdir(full) or full == binary else 0o644)
+            os.utime(full, (epoch, epoch), follow_symlinks=False)
+        package = os.path.join(out, components.build_value(build, "deb"))
+        # One compressor thread: xz splits its work by the number of threads.
+        run(["dpkg-deb", "--root-owner-group", "-Zxz", "--threads-max=1", "--build", root, package])
+    return package
+
+
+CONTROL = f"""\
+Source: temperatura
+Section: utils
+Priority: optional
+Maintainer: {MAINTAINER}
+
+Package: temperatura
+Architecture: any
+Depends: ${{shlibs:Depends}}
+Description: convert a temperature between degrees Celsius and Fahrenheit
+ An interactive console program that reads a scale and a temperature and
+ prints it converted to the other scale, every digit the exact result of
+ its single- and double-precision steps.
+"""
+
+
+def gzip_bytes(data):
+    """data as gzip -9n compresses it, as Debian compresses a package's files."""
+    return subprocess.run(["gzip", "-9n"], input=data, capture_output=True, check=True).stdout
+
+
+def gzip_file(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    with open(path + ".gz", "wb") as f:
+        f.write(gzip_bytes(data))
+    os.remove(path)
+
+
+def depends(build, binary, work):
+    """Debian's Depends for the program, computed from it by dpkg-shlibdeps,
+    with this machine's packages for its own architecture and, for a port,
+    the sysroot's (cmake/debian-sysroot.sh keeps each package with its
+    symbols). A port built on the cross compiler's own sysroot has no such
+    packages: its program may need the C library alone, at the glibc
+    version its symbols ask for."""
+    arch = components.build_value(build, "arch")
+    sysroot = components.cache_value(build, "TEMPERATURA_SYSROOT_DIR")
+    packages = os.path.join(sysroot, ".packages") if sysroot else ""
+    elf = program.read_elf(binary)
+    if arch == machine_arch() or os.path.isdir(packages):
+        trees = sorted(os.path.join(packages, t) for t in os.listdir(packages)) if os.path.isdir(packages) else []
+        shlibs = os.path.join(work, "shlibs")
+        os.makedirs(os.path.join(shlibs, "debian"))
+        with open(os.path.join(shlibs, "debian", "control"), "w", encoding="utf-8") as f:
+            f.write("Source: temperatura\n\nPackage: temperatura\nArchitecture: any\n")
+        found = subprocess.run(["dpkg-architecture", "-a", arch, "-c", "dpkg-shlibdeps", "-O",
+                                *[f"-S{t}" for t in trees if os.path.isdir(t)], binary],
+                               cwd=shlibs, capture_output=True, text=True, check=True).stdout
+        return found.strip().partition("shlibs:Depends=")[2]
+    beyond = program.beyond_libc(elf)
+    if beyond:
+        raise SystemExit(f"no symbols here to depend on {' '.join(beyond)} for {arch}")
+    return f"libc6 (>= {program.newest_glibc(elf)})"
+
+
+def copyright_file(build):
+    """The Debian copyright file, in Debian's machine-readable format: the
+    program's own licence, then, for the program file, the licences of the
+    components it holds, each with its text or Debian's copy of it. Blank
+    lines of a text are written " ."."""
+    table = [c for c in components.components(build) if c["link"] == "STATIC_LINK"]
+    with open(os.path.join(ROOT, "LICENSE"), encoding="utf-8") as f:
+        holder = re.search(r"^Copyright \(c\) (.*)$", f.read(), flags=re.M).group(1)
+    licences = ["MIT"] + sorted({c["licence"] for c in table})
+    held = ", ".join(f"{c['package']} {c['version']}" for c in table)
+    out = ["Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/",
+           "Upstream-Name: temperatura", "", "Files: *", f"Copyright: {holder}", "License: Expat", "",
+           "Files: usr/bin/temperatura", f"Copyright: {holder}"]
+    out += [f" the holders that the copyright file of {c['name']} names" for c in table]
+    out += ["License: " + " and ".join(components.DEBIAN_NAMES[name][0] for name in licences),
+            "Comment: The program holds the parts of these packages that the linker",
+            f" took: {held}. Their copyright files say the rest."]
+    for licence in licences:
+        text = "\n".join(" " + line if line.strip() else " ." for line in
+                         licence_text(licence, table).strip("\n").split("\n"))
+        out += ["", f"License: {components.DEBIAN_NAMES[licence][0]}", text]
+    return "\n".join(out) + "\n"
+
+
+def licence_text(spdx, table):
+    """A licence's text for the copyright file: the project's LICENSE, a
+    text of the components table's own, or where Debian keeps its copy,
+    with GCC's exception from the copyright file that carries it."""
+    _, source = components.DEBIAN_NAMES[spdx]
+    if "license_file" in source:
+        with open(os.path.join(ROOT, source["license_file"]), encoding="utf-8") as f:
+            text = f.read()
+        return text[text.index("Permission is hereby granted"):]
+    if "text" in source:
+        return components.licence_text(source["text"], table)
+    name, file = source["common"]
+    text = textwrap.fill(f"On Debian systems, the complete text of the {name} is in "
+                         f"/usr/share/common-licenses/{file}.", 72)
+    if "exception" in source:
+        end_words = "requirements of the license of GCC."
+        for c in table:
+            with open(c["copyright"], encoding="utf-8") as f:
+                copyright_text = f.read()
+            start = copyright_text.find(source["exception"])
+            if start >= 0:
+                end = copyright_text.index(end_words, start) + len(end_words)
+                return text + " The exception follows.\n\n" + copyright_text[start:end]
+        raise SystemExit(f"no copyright file of the table holds {source['exception']}")
+    return text
+
+
+def debian_changelog(changelog):
+    """The Debian changelog, made from CHANGELOG.md: an entry for each
+    release, its paragraphs and items as items, dated on its day at as many
+    minutes past midnight as releases came before it, so that one day's
+    entries are in order too."""
+    with open(changelog, encoding="utf-8") as f:
+        releases = markdown.releases(f.read())
+    out = []
+    for n, (version, day, lines) in enumerate(releases):
+        out.append(f"temperatura ({version}) unstable; urgency=medium\n")
+        for line in filter(None, lines):
+            if line.startswith("- "):
+                out.append(f"  * {line[2:]}")
+            elif line.startswith("  "):
+                out.append(f"    {line[2:]}")
+            else:
+                out.append(f"  * {line}")
+        stamp = datetime.datetime.fromisoformat(day).replace(tzinfo=datetime.timezone.utc)
+        stamp += datetime.timedelta(minutes=len(releases) - 1 - n)
+        out.append(f"\n -- {MAINTAINER}  {email.utils.format_datetime(stamp)}")
+        out.append("")
+    return "\n".join(out).rstrip("\n") + "\n"

@@ -1,0 +1,279 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+"""Makes the release from the committed tree, in this order: the source
+archive; every target built from it; the sources of every C library linked
+in (sources/); each target's artifacts (packaging/package.py), its Linux
+program also built as Debian builds its own for its .deb; each target's
+suite, under its emulator, on the artifacts just made; BUILDINFO, the VEX
+document, INDEX.md and the release notes, the SPDX document, and last
+SHA256SUMS over every file of the release's top folder, and its signature.
+
+A failure stops the release. Two runs on the same commit write the same
+bytes, from any path and at any time. The release is made in a folder
+beside OUTDIR and renamed to OUTDIR only once whole, so a failed run
+leaves the last release as it was, and no part of a new one.
+
+Usage: python3 packaging/release.py [--no-tests] [--no-sources] [--sign KEY] [OUTDIR [PRESET...]]
+  OUTDIR is dist/ by default, and is the release's alone: a new release
+  takes its place whole. The presets are those that set
+  TEMPERATURA_SHIPPED; one that this machine cannot ship (its Debian
+  release has no packages for the architecture) is left out, with a line
+  that says why. It installs nothing: tools/all.sh installs what every
+  preset needs.
+  --sign KEY signs SHA256SUMS with that OpenPGP key (packaging/sign.sh);
+  without it the release says it is unsigned.
+  --no-tests and --no-sources skip the suites and the sources' download,
+  for the suite's own checks of the release, which must not hang on a
+  mirror; a sysroot not yet in this machine's cache is still fetched.
+       python3 packaging/release.py --artifacts BUILD_DIR
+  Makes a build's artifacts, as a release makes them, into BUILD_DIR/artifacts
+  (its Debian build beside it), for the checks of its suite; inside a
+  release (TEMPERATURA_ARTIFACTS names its folder) it makes none, and the
+  checks take the release's own.
+"""
+import datetime
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import build as facts  # noqa: E402
+import components  # noqa: E402
+import documents  # noqa: E402
+import markdown  # noqa: E402
+import package  # noqa: E402
+
+ROOT = package.ROOT
+
+
+def say(text):
+    print(f"== {text}", file=sys.stderr, flush=True)
+
+
+def source_date_epoch(source):
+    """The time every file of a release carries: the last commit's, or
+    outside git the day of the newest release that CHANGELOG.md lists."""
+    done = subprocess.run(["git", "-C", source, "log", "-1", "--format=%ct"], capture_output=True, text=True)
+    if done.returncode == 0 and done.stdout.strip():
+        return int(done.stdout)
+    with open(os.path.join(source, "CHANGELOG.md"), encoding="utf-8") as f:
+        _, day, _ = markdown.releases(f.read())[0]
+    return int(datetime.datetime.fromisoformat(day).replace(tzinfo=datetime.timezone.utc).timestamp())
+
+
+def debian_build_of(build):
+    """Where a build's Debian build goes: beside it."""
+    return build + "-debian"
+
+
+def artifacts_of_build(build):
+    """The suite's artifacts of a build: made once, into BUILD/artifacts."""
+    if os.environ.get("TEMPERATURA_ARTIFACTS"):
+        print(f"the release's own artifacts, in {os.environ['TEMPERATURA_ARTIFACTS']}")
+        return
+    build = os.path.realpath(build)
+    out = os.path.join(build, "artifacts")
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    os.environ.setdefault("SOURCE_DATE_EPOCH", str(source_date_epoch(ROOT)))
+    debian = None
+    if facts.build_value(build, "system") == "Linux":
+        debian = debian_build_of(build)
+        package.debian_build(ROOT, os.path.basename(build), debian, facts.build_value(build, "arch"))
+    for path in package.make(build, out, int(os.environ["SOURCE_DATE_EPOCH"]), debian):
+        print(path)
+
+
+def installed_or_stop(packages):
+    """Stops, naming the apt-get line that installs them, where any of the
+    Debian packages is not installed: a release installs nothing."""
+    found = subprocess.run(["dpkg-query", "-W", "-f=${Package} ${db:Status-Abbrev}\n", *packages],
+                           capture_output=True, text=True).stdout.split("\n")
+    have = {line.split()[0] for line in found if line.endswith(" ii ")}
+    lacking = [p for p in packages if p not in have]
+    if lacking:
+        sudo = "" if os.geteuid() == 0 else "sudo "
+        sys.exit(f"not installed: {' '.join(lacking)}; install them with:\n  {sudo}apt-get install {' '.join(lacking)}")
+
+
+def sha256sums(release):
+    """SHA256SUMS over every file of the release's top folder but those that check it."""
+    names = sorted((n for n in os.listdir(release)
+                    if os.path.isfile(os.path.join(release, n)) and n not in documents.CHECKS), key=os.fsencode)
+    with open(os.path.join(release, "SHA256SUMS"), "w", encoding="utf-8") as out:
+        for name in names:
+            with open(os.path.join(release, name), "rb") as f:
+                out.write(f"{hashlib.sha256(f.read()).hexdigest()}  {name}\n")
+
+
+def release(out, chosen, tests, sources, key):
+    """Makes the release of the presets chosen (by default those shipped) in
+    OUT, whole or not at all."""
+    # A key that cannot sign stops the release before it builds anything.
+    if key and subprocess.run(["gpg", "--batch", "--list-secret-keys", key], capture_output=True).returncode:
+        sys.exit(f"gpg has no secret key {key} to sign with")
+    installed_or_stop(["python3", "dpkg-dev"])
+    if not chosen:
+        import presets
+        chosen = presets.shipped()
+    if tests:
+        needed = subprocess.run(["bash", os.path.join(ROOT, "tools", "packages.sh"), *chosen], check=True,
+                                capture_output=True, text=True).stdout.split()
+        installed_or_stop(needed)
+    out = os.path.abspath(out)
+    commit = subprocess.run(["git", "-C", ROOT, "rev-parse", "HEAD"], capture_output=True, text=True,
+                            check=True).stdout.strip()
+    epoch = source_date_epoch(ROOT)
+    os.environ["SOURCE_DATE_EPOCH"] = str(epoch)
+    version = facts.project_version(ROOT)
+
+    # The release is written beside OUTDIR, on its file system, so that
+    # moving it into place is a rename.
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    staging = os.path.join(os.path.dirname(out), f".{os.path.basename(out)}.new.{os.getpid()}")
+    work = tempfile.mkdtemp()
+    try:
+        os.mkdir(staging)
+        make(staging, work, commit, epoch, version, chosen, tests, sources, key)
+        old = staging + ".old"
+        if os.path.exists(out):
+            os.rename(out, old)
+        os.rename(staging, out)
+        shutil.rmtree(old, ignore_errors=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(staging, ignore_errors=True)
+    say(out)
+    for name in sorted(os.listdir(out), key=os.fsencode):
+        if os.path.isfile(os.path.join(out, name)):
+            print(os.path.getsize(os.path.join(out, name)), name)
+    if sources:
+        size = sum(os.path.getsize(os.path.join(folder, f)) for folder, _, files in
+                   os.walk(os.path.join(out, "sources")) for f in files)
+        print(f"sources/: {size / 2**20:.1f} MiB", file=sys.stderr)
+
+
+def make(staging, work, commit, epoch, version, chosen, tests, sources, key):
+    """Writes the release into the folder staging, with work for its builds."""
+    say(f"source: temperatura-{version}.tar.gz")
+    archive = os.path.join(staging, f"temperatura-{version}.tar.gz")
+    tar = subprocess.run(["git", "-C", ROOT, "archive", "--format=tar", f"--prefix=temperatura-{version}/", "HEAD"],
+                         capture_output=True, check=True).stdout
+    with open(archive, "wb") as f:
+        f.write(package.gzip_bytes(tar))
+    with tarfile.open(archive) as t:
+        t.extractall(work)
+    src = os.path.join(work, f"temperatura-{version}")
+
+    # A source that cannot be had stops the release before the long
+    # emulated suites run. Without the tests, the test strides a preset
+    # sets are unused.
+    builds = []
+    for preset in chosen:
+        build = os.path.join(src, "build", preset)
+        package.run(["cmake", "--preset", preset, "--no-warn-unused-cli",
+                     f"-DBUILD_TESTING={'ON' if tests else 'OFF'}"], cwd=src)
+        left_out = facts.build_value(build, "not_shipped")
+        if left_out:
+            say(f"{preset}: left out of this release: {left_out}")
+            continue
+        say(f"{preset}: build")
+        package.run(["cmake", "--build", build])
+        builds.append((preset, build))
+    if sources:
+        wanted = sorted({s for _, b in builds for s in components.sources(components.components(b))})
+        subprocess.run(["bash", os.path.join(src, "packaging", "sources.sh"), os.path.join(staging, "sources"),
+                        *wanted], check=True)
+
+    # Each target's artifacts, then its suite, whose checks of what users
+    # install take those artifacts.
+    every = []
+    for preset, build in builds:
+        debian = None
+        if facts.build_value(build, "system") == "Linux":
+            say(f"{preset}: Debian build")
+            debian = debian_build_of(build)
+            package.debian_build(src, preset, debian, facts.build_value(build, "arch"))
+        package.make(build, staging, epoch, debian)
+        every += [build] + ([debian] if debian else [])
+        if tests:
+            say(f"{preset}: test")
+            subprocess.run(["ctest", "--preset", preset, "-j", str(os.cpu_count())], cwd=src, check=True,
+                           stdout=sys.stderr, env=dict(os.environ, TEMPERATURA_ARTIFACTS=staging))
+
+    # The suites ran in the source archive, outside git, where the check of
+    # what a release makes from a commit is skipped: that it is the same
+    # bytes from another path, and that its source archive passes its own
+    # suite. It runs here, on the commit this release is made from, against
+    # this release's own artifacts.
+    if tests:
+        say("this commit's release once more, and its source archive's own suite")
+        subprocess.run(["bash", os.path.join(ROOT, "packaging", "checks", "reproducible.sh"),
+                        os.path.join(src, "build", "release")], check=True, stdout=sys.stderr,
+                       env=dict(os.environ, TEMPERATURA_ARTIFACTS=staging))
+
+    documents.write_buildinfo(staging, commit, version, epoch, src, every)
+    # The CVEs that a later glibc of this Debian release fixes, from its own
+    # changelog, each with the maintainers' word on the programs that hold
+    # the point release's (packaging/vex.py).
+    if sources:
+        import vex  # only a release with the sources has the later glibc's changelog it reads
+        changelog = os.path.join(work, "glibc-changelog")
+        later = run_out(["bash", os.path.join(src, "packaging", "later-glibc.sh"), changelog])
+        say(f"VEX: the CVEs that glibc {later} fixes")
+        vex.write(staging, version, epoch, changelog,
+                  run_out(["bash", os.path.join(src, "cmake", "debian-sysroot.sh"), "--version"]), every)
+    else:
+        say("no VEX document: --no-sources fetches nothing, the later glibc's changelog included")
+    # The index says which file fits which machine, read from the files,
+    # and how to check a download, where it is signed; the SPDX document
+    # describes every file but itself and those that check the release.
+    documents.write_index(staging, version, os.path.join(src, "CHANGELOG.md"), bool(key))
+    documents.write_spdx(staging, commit, version, epoch, every)
+    sha256sums(staging)
+    if key:
+        say(f"SHA256SUMS signed by {run_out(['bash', os.path.join(src, 'packaging', 'sign.sh'), staging, key])}")
+    else:
+        say("SHA256SUMS is not signed: --sign KEY signs it")
+    # Its modes are the release's own, not the umask's: every folder 0755
+    # and every file 0644, as the packages' own contents are.
+    for folder, _, files in os.walk(staging):
+        os.chmod(folder, 0o755)
+        for name in files:
+            os.chmod(os.path.join(folder, name), 0o644)
+
+
+def run_out(command):
+    """The standard output of command, which must succeed; its errors show."""
+    return subprocess.run(command, stdout=subprocess.PIPE, text=True, check=True).stdout.strip()
+
+
+def main(argv):
+    args = argv[1:]
+    if args[:1] == ["--artifacts"] and len(args) == 2:
+        artifacts_of_build(args[1])
+        return
+    tests, sources, key = True, True, None
+    while args and args[0].startswith("--"):
+        option = args.pop(0)
+        if option == "--no-tests":
+            tests = False
+        elif option == "--no-sources":
+            sources = False
+        elif option == "--sign" and args:
+            key = args.pop(0)
+        else:
+            sys.exit(f"unknown option {option}\n" + __doc__[__doc__.index("Usage:"):])
+    release(args[0] if args else os.path.join(ROOT, "dist"), args[1:], tests, sources, key)
+
+
+if __name__ == "__main__":
+    try:
+        main(sys.argv)
+    except subprocess.CalledProcessError as e:
+        sys.exit(f"{' '.join(map(str, e.cmd))} ended with status {e.returncode}")
