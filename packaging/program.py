@@ -6,12 +6,11 @@ of both, for the release's documents, the link-mode check, the components
 table and the checks, which import it.
 
 What a program file is and needs, read from the file alone, with
-pyelftools and pefile. An ELF program's
-machine and ABI (with `uname -m`, an Arm program's architecture and float
-ABI, a MIPS program's size), its link mode, the oldest Linux kernel (its
-ABI note), the glibc it needs (its version needs) and the libraries it
-names; a PE program's architecture, oldest Windows and DLLs; a
-WebAssembly module's imports.
+pyelftools and pefile. An ELF program's machine and ABI (with `uname -m`,
+an Arm program's architecture and float ABI, a MIPS program's size), its
+link mode, the oldest Linux kernel (its ABI note), the glibc it needs (its
+version needs) and the libraries it names; a PE program's architecture,
+oldest Windows and DLLs; a WebAssembly module's imports.
 
 What a linker's map (-Map=FILE) says a program was made of: a GNU
 linker's, or wasm-ld's, which names the input of each part of the
@@ -19,13 +18,7 @@ module's sections ("/path/libc.a(printf.o):(printf)"). Each path once, as
 the map writes it (relative to the build folder, or absolute), in the
 map's order.
 
-Usage: python3 packaging/program.py glibc PROGRAM
-  Prints the newest glibc version that a dynamic program's version needs
-  name (2.34), or nothing for a static one.
-       python3 packaging/program.py beyond-libc PROGRAM
-  Prints the shared libraries it names beyond the C library and its
-  loader, one a line.
-       python3 packaging/program.py archives MAP
+Usage: python3 packaging/program.py archives MAP
   Prints the archives the linker took members of, one a line.
 """
 import io
@@ -280,17 +273,11 @@ def unique(paths):
 
 
 def main(argv):
-    if len(argv) == 3 and argv[1] == "glibc":
-        print(newest_glibc(read_elf(argv[2])))
-        return
     if len(argv) == 3 and argv[1] == "archives":
         with open(argv[2], encoding="utf-8", errors="surrogateescape") as f:
             print("\n".join(map_archives(f.read())))
         return
-    if len(argv) == 3 and argv[1] == "beyond-libc":
-        print("\n".join(beyond_libc(read_elf(argv[2]))))
-        return
-    sys.exit(__doc__.split("\n\n", 1)[1])
+    sys.exit(__doc__.split("\n\n")[-1])
 
 
 if __name__ == "__main__":
