@@ -21,7 +21,6 @@ Usage: python3 packaging/documents.py index RELEASE_DIR VERSION CHANGELOG [--sig
 """
 import glob
 import hashlib
-import json
 import os
 import re
 import shutil
@@ -38,6 +37,7 @@ import components
 import program
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import markdown  # noqa: E402
+from build import compile_command  # noqa: E402
 
 # BUILDINFO
 
@@ -73,9 +73,7 @@ def toolchain(build):
 def flags(build, source):
     """A build's flags: its command line for main.cpp, without the compiler's
     path, the files and the include folders."""
-    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
-        entry = next(e for e in json.load(f) if e["file"].endswith("main.cpp"))
-    words = entry["command"].split(" ")
+    words = compile_command(build, "main.cpp").split(" ")
     words[0] = os.path.basename(words[0])
     kept = [w for w in words if not (w.startswith("-I") or source in w or w in ("-o", "-c")
                                      or w.endswith((".o", ".obj")))]

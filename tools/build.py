@@ -8,8 +8,10 @@ for the shell scripts (through tools/lib.sh) and for Python.
 
 Usage: python3 tools/build.py cache BUILD_DIR NAME
        python3 tools/build.py fact BUILD_DIR NAME
+       python3 tools/build.py command BUILD_DIR FILE   (FILE's compile command)
        python3 tools/build.py version SOURCE_DIR
 """
+import json
 import os
 import re
 import sys
@@ -39,6 +41,16 @@ def build_value(build, name):
     raise SystemExit(f"{build}/build.txt says nothing of {name}: configure the build again")
 
 
+def compile_command(build, name):
+    """The command that compiles the source file whose path ends in name, from
+    the build's compile_commands.json."""
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        entries = [e for e in json.load(f) if e["file"].endswith(name)]
+    if not entries:
+        raise SystemExit(f"{build}/compile_commands.json compiles no {name}")
+    return entries[0]["command"]
+
+
 def project_version(source):
     """The version in SOURCE/CMakeLists.txt's project(temperatura VERSION ...)."""
     with open(os.path.join(source, "CMakeLists.txt"), encoding="utf-8") as f:
@@ -49,7 +61,7 @@ def project_version(source):
 
 
 def main(argv):
-    readers = {"cache": cache_value, "fact": build_value}
+    readers = {"cache": cache_value, "fact": build_value, "command": compile_command}
     if argv[1:2] == ["version"] and len(argv) == 3:
         print(project_version(argv[2]))
     elif len(argv) == 4 and argv[1] in readers:

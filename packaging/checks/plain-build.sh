@@ -15,10 +15,12 @@ description=$(file -b "$work/plain/src/temperatura")
 [[ $description == *"dynamically linked"* ]] || fail "not dynamic: $description"
 [[ $description == *"not stripped"* ]] || fail "stripped: $description"
 [[ $description == *"with debug_info"* ]] || fail "no debug information: $description"
-grep -q TEMPERATURA_CALLERS_FLAG "$work/plain/compile_commands.json" || fail "CXXFLAGS not used"
-! grep -q FORTIFY_SOURCE "$work/plain/compile_commands.json" || fail "hardened"
+# The program's compile command, in a build's compile_commands.json.
+command() { debian_python "$source/tools/build.py" command "$1" src/main.cpp; }
+[[ $(command "$work/plain") == *-DTEMPERATURA_CALLERS_FLAG* ]] || fail "CXXFLAGS not used: $(command "$work/plain")"
+[[ $(command "$work/plain") != *FORTIFY_SOURCE* ]] || fail "hardened: $(command "$work/plain")"
 # One that names no build type is optimised, with the caller's flags too.
 CXXFLAGS=-DTEMPERATURA_CALLERS_FLAG cmake -S "$source" -B "$work/default" -G Ninja \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-grep -q -- '-DTEMPERATURA_CALLERS_FLAG -O3' "$work/default/compile_commands.json" ||
-  fail "a build with no type is not optimised with the caller's flags"
+[[ $(command "$work/default") == *"-DTEMPERATURA_CALLERS_FLAG -O3"* ]] ||
+  fail "a build with no type is not optimised with the caller's flags: $(command "$work/default")"
