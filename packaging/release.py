@@ -170,9 +170,7 @@ def make(staging, work, commit, epoch, version, chosen, tests, sources, key):
         t.extractall(work)
     src = os.path.join(work, f"temperatura-{version}")
 
-    # A source that cannot be had stops the release before the long
-    # emulated suites run. Without the tests, the test strides a preset
-    # sets are unused.
+    # Without the tests, the test strides a preset sets are unused.
     builds = []
     for preset in chosen:
         build = os.path.join(src, "build", preset)
@@ -185,6 +183,8 @@ def make(staging, work, commit, epoch, version, chosen, tests, sources, key):
         say(f"{preset}: build")
         package.run(["cmake", "--build", build])
         builds.append((preset, build))
+    # A source that cannot be had stops the release before the long
+    # emulated suites run.
     if sources:
         wanted = sorted({s for _, b in builds for s in components.sources(components.components(b))})
         subprocess.run(["bash", os.path.join(src, "packaging", "sources.sh"), os.path.join(staging, "sources"),
@@ -206,13 +206,13 @@ def make(staging, work, commit, epoch, version, chosen, tests, sources, key):
             subprocess.run(["ctest", "--preset", preset, "-j", str(os.cpu_count())], cwd=src, check=True,
                            stdout=sys.stderr, env=dict(os.environ, TEMPERATURA_ARTIFACTS=staging))
 
-    # The suites ran in the source archive, outside git, where the check of
-    # what a release makes from a commit is skipped: that it is the same
-    # bytes from another path, and that its source archive passes its own
-    # suite. It runs here, on the commit this release is made from, against
-    # this release's own artifacts.
+    # The suites ran in the source archive, outside git, which so passes its
+    # own suite, and where the check of what a release makes from a commit
+    # is skipped: that it is the same bytes from another path. It runs
+    # here, on the commit this release is made from, against this release's
+    # own artifacts.
     if tests:
-        say("this commit's release once more, and its source archive's own suite")
+        say("this commit's release once more, from another path")
         subprocess.run(["bash", os.path.join(ROOT, "packaging", "checks", "reproducible.sh"),
                         os.path.join(src, "build", "release")], check=True, stdout=sys.stderr,
                        env=dict(os.environ, TEMPERATURA_ARTIFACTS=staging))
