@@ -48,7 +48,8 @@ artifact() {
     web) name=$(build_value "$build" page).zip ;;
   esac
   local path=${TEMPERATURA_ARTIFACTS:-$build/artifacts}/$name
-  [[ -f $path ]] || fail "no $path: package.artifacts makes it"
+  # On standard error: the caller takes standard output for the path.
+  [[ -f $path ]] || { echo "no $path: package.artifacts makes it" >&2; exit 1; }
   echo "$path"
 }
 
