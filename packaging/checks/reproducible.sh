@@ -83,7 +83,6 @@ version=$(project_version "$source")
 tar -xzf "$reference/temperatura-$version.tar.gz" -C "$work"
 cd "$work/temperatura-$version"
 [[ ! -e .git ]] || fail "the source archive holds .git"
-unset TEMPERATURA_ARTIFACTS
 cmake_checked cmake --preset release
 cmake_checked cmake --build --preset release
 ctest --preset release -j "$(nproc)"
