@@ -37,7 +37,7 @@ import components
 import program
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import markdown  # noqa: E402
-from build import compile_command  # noqa: E402
+from build import compile_command, machine_arch  # noqa: E402
 
 # BUILDINFO
 
@@ -90,7 +90,7 @@ def write_buildinfo(release, commit, version, epoch, source, builds):
     packages = [installed(p) for p in BUILD_TOOLS]
     for build in builds:
         packages += toolchain(build)
-    arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True, check=True).stdout.strip()
+    arch = machine_arch()
     lines = ["Format: 1.0 (after Debian's .buildinfo)", "Source: temperatura", f"Version: {version}",
              f"Commit: {commit}", f"Source-Date-Epoch: {epoch}", f"Build-Architecture: {arch}", "Toolchain:"]
     lines += [f" {p} (= {v})" for p, v in sorted(set(packages), key=lambda pv: f"{pv[0]} {pv[1]}".encode())]

@@ -31,22 +31,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import components  # noqa: E402
 import markdown  # noqa: E402
 import program  # noqa: E402
+from build import machine_arch, run  # noqa: E402
 
 ROOT = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 MAINTAINER = "temperatura maintainers <maintainers@temperatura.invalid>"
-
-
-def run(command, cwd=None, env=None):
-    """Runs command with its output kept, and stops, showing that output (the
-    compiler's errors among it), where it fails, or where CMake warned: a
-    CMake warning fails a run as a compiler warning does, though CMake
-    itself ends such a run with status 0."""
-    done = subprocess.run(command, cwd=cwd, env=env, capture_output=True, text=True)
-    said = done.stdout + done.stderr
-    if done.returncode != 0:
-        raise SystemExit(f"{said}{' '.join(command)} ended with status {done.returncode}")
-    if command[0] == "cmake" and re.search(r"^CMake (Deprecation |Dev )?Warning", said, flags=re.M):
-        raise SystemExit(f"{said}CMake warned, which fails the run")
 
 
 def debian_build(source, preset, build, arch):
@@ -68,11 +56,6 @@ def debian_build(source, preset, build, arch):
          "-DCMAKE_BUILD_TYPE=None", "-DTEMPERATURA_WERROR=OFF", "-DTEMPERATURA_LINK=",
          "-DTEMPERATURA_STRIP=OFF", "-DTEMPERATURA_HARDEN=OFF"], cwd=source, env=env)
     run(["cmake", "--build", build])
-
-
-def machine_arch():
-    return subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
-                          check=True).stdout.strip()
 
 
 def stage(build, folder, component=None, prefix=None):

@@ -174,14 +174,14 @@ def make(staging, work, commit, epoch, version, chosen, tests, sources, key):
     builds = []
     for preset in chosen:
         build = os.path.join(src, "build", preset)
-        package.run(["cmake", "--preset", preset, "--no-warn-unused-cli",
+        facts.run(["cmake", "--preset", preset, "--no-warn-unused-cli",
                      f"-DBUILD_TESTING={'ON' if tests else 'OFF'}"], cwd=src)
         left_out = facts.build_value(build, "not_shipped")
         if left_out:
             say(f"{preset}: left out of this release: {left_out}")
             continue
         say(f"{preset}: build")
-        package.run(["cmake", "--build", build])
+        facts.run(["cmake", "--build", build])
         builds.append((preset, build))
     # A source that cannot be had stops the release before the long
     # emulated suites run.

@@ -10,10 +10,12 @@ Usage: python3 tools/build.py cache BUILD_DIR NAME
        python3 tools/build.py fact BUILD_DIR NAME
        python3 tools/build.py command BUILD_DIR FILE   (FILE's compile command)
        python3 tools/build.py version SOURCE_DIR
+       python3 tools/build.py checked COMMAND...     (runs a CMake configure or build, as run() says)
 """
 import json
 import os
 import re
+import subprocess
 import sys
 
 
@@ -60,9 +62,30 @@ def project_version(source):
     return found.group(1)
 
 
+def run(command, cwd=None, env=None):
+    """Runs command with its output kept, and stops, showing that output (the
+    compiler's errors among it), where it fails, or where CMake warned: a
+    CMake warning fails a run as a compiler warning does, though CMake
+    itself ends such a run with status 0."""
+    done = subprocess.run(command, cwd=cwd, env=env, capture_output=True, text=True, errors="replace")
+    said = done.stdout + done.stderr
+    if done.returncode != 0:
+        raise SystemExit(f"{said}{' '.join(command)} ended with status {done.returncode}")
+    if command[0] == "cmake" and re.search(r"^CMake (Deprecation |Dev )?Warning", said, flags=re.M):
+        raise SystemExit(f"{said}CMake warned, which fails the run")
+
+
+def machine_arch():
+    """This machine's Debian architecture."""
+    return subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
+                          check=True).stdout.strip()
+
+
 def main(argv):
     readers = {"cache": cache_value, "fact": build_value, "command": compile_command}
-    if argv[1:2] == ["version"] and len(argv) == 3:
+    if argv[1:2] == ["checked"] and len(argv) > 2:
+        run(argv[2:])
+    elif argv[1:2] == ["version"] and len(argv) == 3:
         print(project_version(argv[2]))
     elif len(argv) == 4 and argv[1] in readers:
         print(readers[argv[1]](argv[2], argv[3]))

@@ -17,19 +17,9 @@ build_value() {
 
 # Runs COMMAND (a CMake configure or build) with its output kept, and
 # shows that output on standard error when it fails, the compiler's errors
-# included. A CMake warning fails it too, as a compiler warning does, since
-# CMake itself ends such a run with status 0.
+# included, or when CMake warned (tools/build.py's run, the release's rule too).
 cmake_checked() {
-  local log status=0
-  log=$(mktemp "${TMPDIR:-/tmp}/cmake.XXXXXX")
-  "$@" >"$log" 2>&1 || status=$?
-  if ((status == 0)) && grep -Eq '^CMake (Deprecation |Dev )?Warning' "$log"; then
-    echo "CMake warned, which fails the run:" >>"$log"
-    status=1
-  fi
-  ((status == 0)) || cat "$log" >&2
-  rm -f "$log"
-  return "$status"
+  debian_python "$project_root/tools/build.py" checked "$@"
 }
 
 # The full path of PROGRAM, a build's program, or the reason to build it first.
