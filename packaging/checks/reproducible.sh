@@ -53,6 +53,7 @@ odd=$(listing "$work/bb/dist" | grep -Ev '^(755 d|644 f) ' || true)
 files=$(cd "$work/bb/dist" && find . -type f | LC_ALL=C sort)
 (($(wc -l <<<"$files") >= ${#presets[@]} + 4)) || fail "the release holds only: $files"
 [[ -s $work/bb/dist/SHA256SUMS.asc ]] || fail "the release is not signed"
+compared=()
 for name in $files; do
   # The release being made has its packages yet, not the files that
   # describe them, and only those of its own targets.
@@ -62,7 +63,11 @@ for name in $files; do
   [[ $name != ./SHA256SUMS.asc ]] || continue
   cmp "$reference/$name" "$work/bb/dist/$name" || fail "$name differs between the two releases"
   echo "${name#./}: the same bytes from both releases"
+  compared+=("$name")
 done
+# Every release holds its source archive: a comparison that passed it over compared nothing.
+[[ " ${compared[*]} " == *" ./temperatura-$(project_version "$source").tar.gz "* ]] ||
+  fail "the source archive was not compared; compared: ${compared[*]}"
 # The SPDX document describes every file, with the checksum it has, and
 # SHA256SUMS lists every file of the top folder but itself, its signature
 # and the key, the SPDX document among them.
