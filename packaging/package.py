@@ -212,6 +212,10 @@ def make(build, out, epoch, debian=None):
     system = components.build_value(build, "system")
     program_name = components.build_value(build, "program")
     made = []
+    text = notices(build)
+    if system == "Windows":
+        # Text files in the Windows zip end their lines as Windows' own do.
+        text = text.replace("\n", "\r\n")
     with tempfile.TemporaryDirectory() as work:
         parts = [("archive", components.build_value(build, "archive"))]
         if system == "WASI":
@@ -219,10 +223,6 @@ def make(build, out, epoch, debian=None):
         for component, name in parts:
             folder = os.path.join(work, name)
             stage(build, folder, component)
-            text = notices(build)
-            if system == "Windows":
-                # Text files in the Windows zip end their lines as Windows' own do.
-                text = text.replace("\n", "\r\n")
             with open(os.path.join(folder, "THIRD-PARTY-NOTICES.txt"), "w", encoding="utf-8", newline="") as f:
                 f.write(text)
             if system == "Linux":
