@@ -26,7 +26,7 @@ if [[ -z ${TEMPERATURA_DEBIAN_NAMESPACE:-} ]]; then
   TEMPERATURA_DEBIAN_NAMESPACE=1 exec unshare --mount --propagation private --pid --kill-child \
     bash "$PWD/tools/debian.sh" "$release" "$@"
 fi
-bash tools/install-missing.sh debootstrap git python3
+bash tools/install-missing.sh debootstrap git python3 python3-markdown-it
 
 root=$PWD/build/debian/$release
 clone=/root/temperatura
