@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # One WebAssembly program for any WASI (preview 1) runtime, built by
 # Debian's clang against its wasi-libc and libc++ (wasi-libc,
-# libc++-dev-wasm32, libclang-rt-dev-wasm32, lld). The tests run it under
+# libc++-dev-wasm32, libclang-rt-dev-wasm32, lld, llvm). The tests run it under
 # node's WASI module, through tests/wasi-run.mjs.
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CMAKE_SYSTEM_NAME WASI)
@@ -17,6 +17,10 @@ set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+# wasm-ld reads only archives with an index of WebAssembly symbols, which
+# LLVM's ar writes and GNU ar does not (Debian's package llvm).
+find_program(CMAKE_AR llvm-ar REQUIRED)
+find_program(CMAKE_RANLIB llvm-ranlib REQUIRED)
 # WASI's libc++ is built without exceptions, which WebAssembly's
 # preview 1 runtimes do not all have.
 set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")

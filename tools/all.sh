@@ -34,13 +34,17 @@ for preset in release fuzz; do
   cmake_checked cmake --preset "$preset"
 done
 # clang-tidy counts on standard error the warnings it hides in system
-# headers; only its findings are worth reading.
-counts='^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
-{
-  printf '%s\n' src/*.cpp tests/*/*.cpp | grep -v fuzz_reader |
-    xargs -P "$(nproc)" -n 1 clang-tidy --quiet -p build/release
-  clang-tidy --quiet -p build/fuzz tests/fuzz/fuzz_reader.cpp
-} 2>&1 | { grep -Ev "$counts" || true; }
+# headers; only its findings are worth reading. Each run's output is
+# filtered whole, once it has ended, so that runs side by side never split
+# each other's lines; its status is the run's.
+export counts='^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
+# shellcheck disable=SC2016 # the lines are the inner shell's
+tidy='out=$(clang-tidy --quiet -p "$0" "$1" 2>&1) && status=0 || status=$?
+  printf "%s" "$out" | { grep -Ev "$counts" || true; }
+  exit "$status"'
+printf '%s\n' src/*.cpp tests/*/*.cpp | grep -v fuzz_reader |
+  xargs -P "$(nproc)" -n 1 bash -c "$tidy" build/release
+bash -c "$tidy" build/fuzz tests/fuzz/fuzz_reader.cpp
 
 if ((${#presets[@]} == 0)); then
   mapfile -t presets < <(visible_presets)
@@ -69,6 +73,14 @@ for preset in "${presets[@]}"; do
   # is the preset's: package.reproducible shows the source archive's own first.
   count=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$logs/$preset" | tail -n 1)
   skipped=$(grep -Ec '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$logs/$preset" || true)
+  # Each skip with its reason, the "skipped: " line the test printed, which
+  # ctest keeps in its log of the run.
+  while read -r name; do
+    reason=$(awk -v name="$name" '/^[0-9]+\/[0-9]+ Test: / { current = substr($0, index($0, ": ") + 2) }
+      current == name && /^skipped: / { print substr($0, 10); exit }' \
+      "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null || true)
+    notes+=("$preset: $name skipped: ${reason:-no reason printed}")
+  done < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$logs/$preset")
   results+=("$(printf '%-16s %-7s %5s %7s %6ss' "$preset" "$verdict" "${count:--}" "$skipped" \
     $((SECONDS - start)))")
 done

@@ -12,8 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,19 +41,32 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   // The line of the parts' file for this stride: "parts STRIDE d0 d1 ... d63".
+  // It is read with the C library's streams, which every target has; some
+  // targets' C++ libraries are built without file streams.
   const std::string key =
       std::string("parts ") + (strideText != nullptr ? strideText : "full") + " ";
-  std::ifstream file(argv[2]);
-  for (std::string line; std::getline(file, line);) {
+  std::FILE* file = std::fopen(argv[2], "r");
+  if (file == nullptr) {
+    std::printf("cannot read %s, to tell which part differs\n", argv[2]);
+    return 1;
+  }
+  std::string line;
+  for (int c = 0; c != EOF;) {
+    line.clear();
+    while ((c = std::fgetc(file)) != EOF && c != '\n') {
+      line += static_cast<char>(c);
+    }
     if (line.rfind(key, 0) != 0) {
       continue;
     }
+    std::fclose(file);
     // The digest differs, so some part must; the line is wrong if none does.
-    std::istringstream parts(line.substr(key.size()));
+    const char* next = line.c_str() + key.size();
     for (unsigned i = 0; i < sweep::kParts; ++i) {
-      std::string wanted;
-      parts >> wanted;
-      if (std::strtoull(wanted.c_str(), nullptr, 16) != sum.parts[i]) {
+      char* end = nullptr;
+      const std::uint64_t wanted = std::strtoull(next, &end, 16);
+      next = end;
+      if (wanted != sum.parts[i]) {
         std::printf("first part that differs: inputs 0x%08X to 0x%08X\n", i << sweep::kPartShift,
                     ((i + 1) << sweep::kPartShift) - 1);
         return 1;
@@ -65,6 +76,7 @@ int main(int argc, char* argv[]) {
                 argv[2]);
     return 1;
   }
+  std::fclose(file);
   std::printf("%s has no line for this stride, to tell which part differs\n", argv[2]);
   return 1;
 }

@@ -8,7 +8,8 @@ dialogue table whose input can be typed into a text field, the answers are
 typed key by key, Enter after each line and Ctrl+D at the end of the input,
 and what the page shows as the program's output must be the row's
 transcript, byte for byte, with nothing on its standard error and status 0.
-Before anything is typed the page must show the first two prompts.
+Before anything is typed the page must show the first two prompts, and
+the page must ask the server for no file it lacks.
 
 Usage: python3 tests/web/browser.py TABLE SITE_DIR
   SITE_DIR holds the page and temperatura.wasm.
@@ -20,6 +21,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -65,15 +67,34 @@ def rows(table):
 
 
 class Browser:
-    """A headless chromium and one page of it, driven over the DevTools protocol."""
+    """A headless chromium and one page of it, driven over the DevTools protocol;
+    a context manager, which ends the browser and every process it started,
+    however the block ends."""
 
     def __init__(self, profile):
         command = ["chromium", "--headless=new", "--disable-gpu", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
                    "--remote-debugging-port=0", f"--user-data-dir={profile}", "about:blank"]
         if os.geteuid() == 0:
             command.insert(1, "--no-sandbox")  # chromium's sandbox refuses to run as root
+        # A process group of its own, so that close() ends its helpers too.
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, text=True)
+                                        stderr=subprocess.PIPE, text=True, start_new_session=True)
+        self.socket = None
+        try:
+            self.connect()
+        except BaseException:
+            self.close()
+            raise
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+    def connect(self):
+        """Opens the DevTools connection and a page to drive."""
         address = None
         deadline = time.monotonic() + STARTUP_SECONDS
         while address is None and time.monotonic() < deadline:
@@ -83,10 +104,11 @@ class Browser:
             m = re.search(r"DevTools listening on (ws://\S+)", line)
             address = m.group(1) if m else None
         if address is None:
-            self.process.kill()
             raise SystemExit("chromium did not start its DevTools server")
         threading.Thread(target=self.process.stderr.read, daemon=True).start()
-        self.socket = websocket.create_connection(address, timeout=STARTUP_SECONDS)
+        # chromium refuses a DevTools client that sends an Origin header it was
+        # not told to allow, and some releases of python3-websocket send one.
+        self.socket = websocket.create_connection(address, timeout=STARTUP_SECONDS, suppress_origin=True)
         self.next_id = 0
         target = self.call("Target.createTarget", url="about:blank")["targetId"]
         self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
@@ -137,16 +159,26 @@ class Browser:
                 self.page("Input.dispatchKeyEvent", type="char", text=c, key=c)
 
     def close(self):
-        self.socket.close()
-        self.process.kill()
+        if self.socket is not None:
+            self.socket.close()
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         self.process.wait()
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """Serves the page's folder without a line for each request."""
+    """Serves the page's folder without a line for each request, noting
+    each request it answers with an error."""
+    errors = []
 
     def log_message(self, *args):
         pass
+
+    def send_error(self, code, *args, **kwargs):
+        QuietHandler.errors.append(f"{code} {self.path}")
+        super().send_error(code, *args, **kwargs)
 
 
 # What the page shows, read from its screen: the program's output and
@@ -166,46 +198,50 @@ def main(argv):
     if shutil.which("chromium") is None:
         print("skipped: chromium is not installed (Debian's package chromium)")
         sys.exit(77)
+    # A stop by SIGTERM (a timeout's) ends the browser too, through the finally blocks.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
     with tempfile.TemporaryDirectory() as work:
         handler = functools.partial(QuietHandler, directory=site)
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=server.serve_forever, daemon=True).start()
         url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
-        browser = Browser(os.path.join(work, "profile"))
         failed = typed = 0
         skipped = []
         try:
-            for name, text, expected in rows(table):
-                if text is None:
-                    skipped.append(name)
-                    continue
-                browser.page("Page.navigate", url=url)
-                if not browser.wait_for(READY, STARTUP_SECONDS):
-                    raise SystemExit(f"{name}: the page did not start the program: {browser.evaluate(SCREEN)}")
-                first = "".join(expected.splitlines(keepends=True)[:2])
-                shown = browser.evaluate(SCREEN)["output"]
-                if shown != first:
-                    print(f"{name}: before any answer the page shows {shown!r}, not the prompts {first!r}")
-                    failed += 1
-                    continue
-                browser.type(text)
-                browser.key("d", "KeyD", 68, modifiers=2)  # Ctrl+D
-                if not browser.wait_for(ENDED, STEP_SECONDS):
-                    print(f"{name}: the program did not end: {browser.evaluate(SCREEN)}")
-                    failed += 1
-                    continue
-                screen = browser.evaluate(SCREEN)
-                want = {"output": expected, "errors": "", "status": "The program ended with status 0."}
-                if screen != want:
-                    print(f"{name}: the page shows {screen!r}, not {want!r}")
-                    failed += 1
-                typed += 1
+            with Browser(os.path.join(work, "profile")) as browser:
+                for name, text, expected in rows(table):
+                    if text is None:
+                        skipped.append(name)
+                        continue
+                    browser.page("Page.navigate", url=url)
+                    if not browser.wait_for(READY, STARTUP_SECONDS):
+                        raise SystemExit(f"{name}: the page did not start the program: {browser.evaluate(SCREEN)}")
+                    first = "".join(expected.splitlines(keepends=True)[:2])
+                    shown = browser.evaluate(SCREEN)["output"]
+                    if shown != first:
+                        print(f"{name}: before any answer the page shows {shown!r}, not the prompts {first!r}")
+                        failed += 1
+                        continue
+                    browser.type(text)
+                    browser.key("d", "KeyD", 68, modifiers=2)  # Ctrl+D
+                    if not browser.wait_for(ENDED, STEP_SECONDS):
+                        print(f"{name}: the program did not end: {browser.evaluate(SCREEN)}")
+                        failed += 1
+                        continue
+                    screen = browser.evaluate(SCREEN)
+                    want = {"output": expected, "errors": "", "status": "The program ended with status 0."}
+                    if screen != want:
+                        print(f"{name}: the page shows {screen!r}, not {want!r}")
+                        failed += 1
+                    typed += 1
         finally:
-            browser.close()
             server.shutdown()
     print(f"{typed} rows typed into the page, {failed} failed; not typeable into a text field: "
           f"{', '.join(skipped)}")
-    sys.exit(1 if failed or not typed else 0)
+    # The page asks only for files it has.
+    for error in sorted(set(QuietHandler.errors)):
+        print(f"the page asked for what the server does not have: {error}")
+    sys.exit(1 if failed or not typed or QuietHandler.errors else 0)
 
 
 if __name__ == "__main__":
