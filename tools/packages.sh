@@ -11,7 +11,9 @@ source "$(dirname "$0")/lib.sh"
 # A Linux port needs Debian's cross compiler, named after the triplet of
 # its preset's Debian architecture, qemu to run it, and dpkg-dev, which
 # gives the triplet; Windows needs Wine, and pyte to see Wine's console;
-# WASI needs chromium with python3-websocket to drive the web page, beside
+# WASI needs chromium with python3-websocket to drive the web page (and
+# chromium-sandbox, its sandbox where the kernel gives a user no namespace
+# of its own, as in a chroot), beside
 # the toolchain and node that every preset's release checks need.
 presets=("$@")
 ((${#presets[@]})) || mapfile -t presets < <(visible_presets)
@@ -28,7 +30,7 @@ presets=("$@")
   for preset in "${presets[@]}"; do
     toolchain=$(preset_value "$preset" toolchainFile)
     [[ $toolchain != *mingw* ]] || echo wine wine64 python3-pyte
-    [[ $toolchain != *wasi* ]] || echo chromium python3-websocket
+    [[ $toolchain != *wasi* ]] || echo chromium chromium-sandbox python3-websocket
     arch=$(preset_value "$preset" TEMPERATURA_DEBIAN_ARCH)
     if [[ -n $arch ]]; then
       triplet=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null) ||
