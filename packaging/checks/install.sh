@@ -14,7 +14,7 @@ source "$(dirname "$0")/common.sh"
 
 # An install or uninstall that runs longer than this has hung.
 limit=120
-lists=(install_files.txt install_folders.txt install_manifest.txt)
+lists=(install_log.txt install_manifest.txt)
 
 install_to() {
   timeout "$limit" cmake --install "$build" "$@" >/dev/null || fail "the install $* ended with status $?"

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+# The uninstall removes a file only where it holds the bytes an install of
+# this build wrote there, and every folder an install made once it is
+# empty, wherever the kernel put them: after an install that failed; with
+# a prefix and a DESTDIR through a symbolic link and `..`; with folders
+# made through `..` or named with a backslash; after installs side by side
+# and installs killed part way; with a file changed or turned into a
+# folder since the install. What it keeps, it names with the reason.
+# Usage: bash packaging/checks/uninstall.sh BUILD_DIR
+source "$(dirname "$0")/common.sh"
+
+# An install or uninstall that runs longer than this has hung.
+limit=120
+# Installs side by side, in pairs: enough that an unguarded log loses an
+# install's entries in most runs (2 in 20 pairs did, before the lock).
+pairs=12
+program=$(build_value "$build" program)
+installed=("bin/$program" share/man/man1/temperatura.1 share/doc/temperatura/LICENSE
+  share/doc/temperatura/README.md)
+
+# Uninstalls, expecting status 0, with what it said in $work/said, its
+# message lines joined (CMake wraps them where it likes).
+uninstall() {
+  timeout "$limit" cmake -P "$build/uninstall.cmake" >"$work/said" 2>&1 ||
+    fail "the uninstall ended with status $?: $(cat "$work/said")"
+  tr -s ' \n' '  ' <"$work/said" >"$work/words"
+  [[ ! -e $build/install_log.txt ]] || fail "the uninstall left its log"
+}
+said() { grep -qF -- "$1" "$work/words" || fail "the uninstall did not say \"$1\": $(cat "$work/said")"; }
+# What a folder holds: a line for each path, its type, and a file's bytes.
+tree() {
+  (cd "$1" && find . -printf '%y %p\n' -type f -exec cat {} \; | LC_ALL=C sort)
+}
+
+cd "$work"
+
+# A failed install leaves what was there before: the man page and README of
+# the install that was there stay, though this install was to write them.
+mkdir -p failed/share/man/man1 failed/share/doc/temperatura
+echo mine >failed/share/man/man1/temperatura.1
+echo mine >failed/share/doc/temperatura/README.md
+echo "a file, where the install makes a folder" >failed/bin
+before=$(tree failed)
+if cmake --install "$build" --prefix failed >/dev/null 2>&1; then
+  fail "the install into a prefix whose bin is a file ended with status 0"
+fi
+uninstall
+[[ $(tree failed) == "$before" ]] || fail "after a failed install, the uninstall changed: $(tree failed)"
+said "Skipped: $work/failed/bin/$program, which an install was to write and did not"
+
+# Through a link and `..`, the kernel writes under the link's target's
+# parent, not beside the link: that install goes, the user's file there stays.
+mkdir -p elsewhere/deep p/bin
+ln -s elsewhere/deep link
+echo mine >"p/bin/$program"
+before=$(tree p)
+cmake --install "$build" --prefix link/../p >/dev/null
+DESTDIR=link/../staged cmake --install "$build" --prefix /usr >/dev/null
+[[ -f elsewhere/p/${installed[0]} && -f elsewhere/staged/usr/${installed[0]} ]] ||
+  fail "the installs through link/.. are not where the kernel puts them: $(tree elsewhere)"
+uninstall
+[[ $(tree elsewhere) == "$(printf '%s\n' 'd .' 'd ./deep')" ]] ||
+  fail "the uninstall left of the installs through link/..: $(tree elsewhere)"
+[[ $(tree p) == "$before" ]] || fail "the uninstall changed the user's folder beside the link: $(tree p)"
+
+# Folders made on the way through `..` go too, and so do those that an
+# install into a name with a backslash makes, taking it for a separator,
+# before it fails.
+mkdir made
+cmake --install "$build" --prefix made/x/../y >/dev/null
+cmake --install "$build" --prefix 'made/back\slash' >/dev/null 2>&1 || true
+uninstall
+[[ -z $(ls -A made) ]] || fail "the uninstall left folders the installs made: $(tree made)"
+
+# Installs side by side from one build take turns: every one succeeds, and
+# one uninstall removes them all.
+for ((i = 0; i < pairs; ++i)); do
+  timeout "$limit" cmake --install "$build" --prefix "side/a$i" >/dev/null 2>"$work/a$i" & a=$!
+  timeout "$limit" cmake --install "$build" --prefix "side/b$i" >/dev/null 2>"$work/b$i" & b=$!
+  wait "$a" || fail "an install beside another ended with status $?: $(cat "$work/a$i")"
+  wait "$b" || fail "an install beside another ended with status $?: $(cat "$work/b$i")"
+done
+uninstall
+[[ ! -e side ]] || fail "after installs side by side, the uninstall left: $(find side | head)"
+
+# An install killed part way leaves its log whole and nothing beside it;
+# the uninstall removes what it logged as written and names what it did not.
+# Each kill is in a subshell, whose report of it is not shown.
+for delay in 0.01 0.03 0.05 0.08 0.12 whole 0.05; do
+  if [[ $delay == whole ]]; then
+    cmake --install "$build" --prefix killed >/dev/null
+  else
+    (timeout -s KILL "$delay" cmake --install "$build" --prefix killed >/dev/null 2>&1 || true) 2>/dev/null
+  fi
+done
+leftover=$(find "$build" -maxdepth 1 -name 'install*' ! -name install_log.txt ! -name install.lock \
+  ! -name install_manifest.txt)
+[[ -z $leftover ]] || fail "a killed install left $leftover"
+uninstall
+[[ ! -e killed ]] || grep -q "^-- Kept: " "$work/said" ||
+  fail "the uninstall after killed installs left $(tree killed) and named none of it"
+
+# A file changed since the install stays, and so does a folder where a file
+# was written; the rest of the install goes, and each is named with its cause.
+cmake --install "$build" --prefix changed >/dev/null
+echo "my notes" >>changed/share/doc/temperatura/README.md
+rm "changed/${installed[1]}"
+mkdir -p "changed/${installed[1]}/mine"
+uninstall
+said "Kept: $work/changed/share/doc/temperatura/README.md, changed since the install wrote it"
+said "Kept: $work/changed/${installed[1]}/, a folder now, where the install wrote a file"
+[[ ! -e changed/${installed[0]} && ! -e changed/${installed[2]} ]] ||
+  fail "the uninstall left unchanged files: $(tree changed)"
+grep -q "my notes" changed/share/doc/temperatura/README.md || fail "the user's changed README is gone"
+! grep -q "sudo" "$work/said" || fail "the uninstall advised sudo for what no permission stops"
+
+# A file it may not remove stops it, and keeps the log; the advice to use
+# sudo is for a user, not for root, whom no permission stops.
+if ((EUID == 0)); then
+  echo "as root no folder's permission stops a removal: that case is not tried here"
+else
+  cmake --install "$build" --prefix locked >/dev/null
+  chmod a-w locked/bin
+  status=0
+  cmake -P "$build/uninstall.cmake" >"$work/said" 2>&1 || status=$?
+  chmod u+w locked/bin
+  ((status != 0)) || fail "an uninstall that could not remove a file ended with status 0"
+  [[ -e $build/install_log.txt ]] || fail "an uninstall that could not remove a file removed its log"
+  tr -s ' \n' '  ' <"$work/said" >"$work/words"
+  said "cannot remove $work/locked/bin/$program: "
+  said "Permission denied; where an install was made as root, uninstall as root (with sudo)"
+  uninstall
+fi
