@@ -68,11 +68,14 @@ for preset in "${presets[@]}"; do
   note=$(build_value "build/$preset" not_shipped 2>/dev/null || true)
   [[ -z $note ]] || notes+=("$preset: not shipped from here: $note")
   [[ $verdict == passed ]] || ((++failures))
-  # ctest's summary: "100% tests passed, 0 tests failed out of 101", and
+  # ctest's summary: "100% tests passed, 0 tests failed out of 101", then
   # a line "  12 - name (Skipped)" for each test skipped. The last summary
-  # is the preset's: package.reproducible shows the source archive's own first.
-  count=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$logs/$preset" | tail -n 1)
-  skipped=$(grep -Ec '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$logs/$preset" || true)
+  # is the preset's: package.reproducible shows the source archive's own
+  # before it, where it fails.
+  awk '/ tests failed out of [0-9]+$/ { n = 0 } { kept[++n] = $0 }
+    END { for (i = 1; i <= n; ++i) print kept[i] }' "$logs/$preset" >"$logs/$preset.summary"
+  count=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$logs/$preset.summary")
+  skipped=$(grep -Ec '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$logs/$preset.summary" || true)
   # Each skip with its reason, the "skipped: " line the test printed, which
   # ctest keeps in its log of the run.
   while read -r name; do
@@ -80,7 +83,7 @@ for preset in "${presets[@]}"; do
       current == name && /^skipped: / { print substr($0, 10); exit }' \
       "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null || true)
     notes+=("$preset: $name skipped: ${reason:-no reason printed}")
-  done < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$logs/$preset")
+  done < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$logs/$preset.summary")
   results+=("$(printf '%-16s %-7s %5s %7s %6ss' "$preset" "$verdict" "${count:--}" "$skipped" \
     $((SECONDS - start)))")
 done

@@ -95,8 +95,7 @@ for delay in 0.01 0.03 0.05 0.08 0.12 whole 0.05; do
     (timeout -s KILL "$delay" cmake --install "$build" --prefix killed >/dev/null 2>&1 || true) 2>/dev/null
   fi
 done
-leftover=$(find "$build" -maxdepth 1 -name 'install*' ! -name install_log.txt ! -name install.lock \
-  ! -name install_manifest.txt)
+leftover=$(find "$build" -maxdepth 1 \( -name 'install_log*' ! -name install_log.txt \) -o -name '*.new')
 [[ -z $leftover ]] || fail "a killed install left $leftover"
 uninstall
 [[ ! -e killed ]] || grep -q "^-- Kept: " "$work/said" ||
