@@ -62,7 +62,8 @@ for preset in "${presets[@]}"; do
   echo "== $preset: configure and build"
   if cmake_checked cmake --preset "$preset" && cmake_checked cmake --build --preset "$preset"; then
     echo "== $preset: test"
-    ctest --preset "$preset" -j "$jobs" | tee "$logs/$preset" && verdict=passed
+    ctest --preset "$preset" -j "$jobs" --output-junit "$logs/$preset.xml" | tee "$logs/$preset" &&
+      verdict=passed
   fi
   # A target this machine cannot ship is still tested, and the table says so.
   note=$(build_value "build/$preset" not_shipped 2>/dev/null || true)
@@ -76,12 +77,16 @@ for preset in "${presets[@]}"; do
     END { for (i = 1; i <= n; ++i) print kept[i] }' "$logs/$preset" >"$logs/$preset.summary"
   count=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$logs/$preset.summary")
   skipped=$(grep -Ec '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$logs/$preset.summary" || true)
-  # Each skip with its reason, the "skipped: " line the test printed, which
-  # ctest keeps in its log of the run.
+  # Each skip with its reason, the "skipped: " line the test printed, as
+  # ctest's JUnit report of the run holds it (XML, one test's output a
+  # <system-out> element).
+  awk '/<testcase name="/ { name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name) }
+    /<system-out>skipped: / { reason = $0; sub(/.*<system-out>skipped: /, "", reason)
+      gsub(/&apos;/, "\047", reason); gsub(/&quot;/, "\"", reason); gsub(/&lt;/, "<", reason)
+      gsub(/&gt;/, ">", reason); gsub(/&amp;/, "\\&", reason); print name "\t" reason }' \
+    "$logs/$preset.xml" >"$logs/$preset.reasons" 2>/dev/null || true
   while read -r name; do
-    reason=$(awk -v name="$name" '/^[0-9]+\/[0-9]+ Test: / { current = substr($0, index($0, ": ") + 2) }
-      current == name && /^skipped: / { print substr($0, 10); exit }' \
-      "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null || true)
+    reason=$(awk -F '\t' -v name="$name" '$1 == name { print $2; exit }' "$logs/$preset.reasons")
     notes+=("$preset: $name skipped: ${reason:-no reason printed}")
   done < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$logs/$preset.summary")
   results+=("$(printf '%-16s %-7s %5s %7s %6ss' "$preset" "$verdict" "${count:--}" "$skipped" \
