@@ -103,18 +103,42 @@ def write_buildinfo(release, commit, version, epoch, source, builds):
 
 # INDEX.md and RELEASE-NOTES.md
 
-# The commands that check a download, for a POSIX shell: the key the
-# release holds goes into a keyring of its own, in a new folder, and is
-# taken only if gpg's VALIDSIG line, which ends with the fingerprint of the
-# signing key's primary key, names the published one. gpg, not gpgv, which
-# Debian 13 no longer installs with apt.
+# The commands that check a download, for a POSIX shell, run in a subshell
+# of their own: the fingerprint must be 40 hexadecimal digits; the key the
+# release holds goes into a keyring of its own, in a new folder removed at
+# the end, and is taken only if the primary key's fingerprint that gpg's
+# VALIDSIG line gives (its 10th field) is that fingerprint, compared as a
+# string; then every downloaded file SHA256SUMS lists must have its
+# checksum, and every file of the release's names, and every file under
+# sources/, must be listed. Each failure says in one line what failed; a
+# pass names the release from BUILDINFO, which the checksums cover. gpg,
+# not gpgv, which Debian 13 no longer installs with apt. docs/release.md
+# prints the same lines, as the maintainers publish them.
 CHECK = [
-    "fpr=$(printf '%s' \"$fingerprint\" | tr -d ' ' | tr a-f A-F)",
-    "home=$(mktemp -d)",
-    "gpg --batch --no-autostart --homedir \"$home\" --import signing-key.asc 2>/dev/null &&",
-    "  gpg --batch --no-autostart --homedir \"$home\" --status-fd 1 --verify SHA256SUMS.asc SHA256SUMS 2>/dev/null |",
-    "  grep -q \"^\\[GNUPG:\\] VALIDSIG .* ${fpr:-none}\\$\" &&",
-    "  sha256sum --ignore-missing -c SHA256SUMS",
+    "(",
+    "  fail() { echo \"check: FAILED: $*\"; exit 1; }",
+    "  fpr=$(printf '%s' \"$fingerprint\" | tr -d ' ' | tr a-f A-F)",
+    "  case $fpr in *[!0-9A-F]*) fpr= ;; esac",
+    "  [ ${#fpr} -eq 40 ] || fail \"fingerprint= is not 40 hexadecimal digits (spaces aside)\"",
+    "  command -v gpg >/dev/null || fail \"gpg is not installed\"",
+    "  [ -f BUILDINFO ] || fail \"BUILDINFO is not here: download it too, as it names the release\"",
+    "  home=$(mktemp -d) || fail \"no folder for the keyring\"",
+    "  trap 'rm -rf \"$home\"' EXIT",
+    "  gpg --batch --no-autostart --homedir \"$home\" --import signing-key.asc 2>/dev/null ||",
+    "    fail \"signing-key.asc holds no key that gpg reads\"",
+    "  signed=$(gpg --batch --no-autostart --homedir \"$home\" --status-fd 1 --verify SHA256SUMS.asc SHA256SUMS \\",
+    "    2>/dev/null | fpr=$fpr awk '$1 == \"[GNUPG:]\" && $2 == \"VALIDSIG\" && $12 == ENVIRON[\"fpr\"] { print $4; exit }')",
+    "  [ -n \"$signed\" ] || fail \"SHA256SUMS.asc is no good signature of SHA256SUMS by the key $fpr\"",
+    "  sha256sum --quiet --strict --ignore-missing -c SHA256SUMS ||",
+    "    fail \"a file is not the one SHA256SUMS lists (sha256sum names it above)\"",
+    "  { find . -maxdepth 1 -type f -name 'temperatura*'; [ ! -d sources ] || find ./sources -type f; } |",
+    "    while IFS= read -r f; do",
+    "      f=${f#./} awk 'substr($0, 67) == ENVIRON[\"f\"] { found = 1 } END { exit !found }' SHA256SUMS ||",
+    "        fail \"SHA256SUMS does not list ${f#./}\"",
+    "    done || exit 1",
+    "  echo \"check: good: temperatura $(sed -n 's/^Version: //p' BUILDINFO), commit\" \\",
+    "    \"$(sed -n 's/^Commit: //p' BUILDINFO), signed on $signed by $fpr\"",
+    ")",
 ]
 
 # The Debian releases a .deb may be installed on: the glibc of each, and
@@ -196,12 +220,18 @@ def write_index(release, version, changelog, signed):
         signature = ("SHA256SUMS is signed: `SHA256SUMS.asc` is its signature, by the key in "
                      "`signing-key.asc`. What vouches for that key is its fingerprint as the maintainers "
                      "publish it, apart from the release (the project's docs/release.md says where); "
-                     "nothing inside the release can. In the folder of your downloads, first set "
+                     "nothing inside the release can, and these commands are printed there too: "
+                     "compare them before you run them. Download `SHA256SUMS`, `SHA256SUMS.asc`, "
+                     "`signing-key.asc` and `BUILDINFO` beside your files. In that folder, first set "
                      "`fingerprint` to the published one (`fingerprint=` and its 40 hexadecimal "
                      "digits), then run:\n\n" + "\n".join(["```sh", *CHECK, "```"]) + "\n\n"
-                     "It ends with status 0, after sha256sum's \"OK\" for each file you downloaded, "
-                     "only if the signature is good, made by the key of that fingerprint, and every "
-                     "downloaded file is the one SHA256SUMS lists; otherwise it fails.")
+                     "It ends with status 0 and a line that names the release it vouches for (its "
+                     "version, commit and the signature's date) only if the signature is good and "
+                     "made by the key of that fingerprint, every downloaded file is the one "
+                     "SHA256SUMS lists, and SHA256SUMS lists every file here of the release's names "
+                     "(`temperatura…`, and all of `sources/`); otherwise it says in one line what "
+                     "failed, and ends with status 1. A release older than you expect passes too: "
+                     "its line names it.")
     else:
         signature = ("This release is unsigned: nothing but the place you downloaded it from vouches for "
                      "SHA256SUMS. Check a download against it with\n\n"

@@ -7,7 +7,7 @@ in (sources/); each target's artifacts (packaging/package.py), its Linux
 program also built as Debian builds its own for its .deb; each target's
 suite, under its emulator, on the artifacts just made; BUILDINFO, the VEX
 document, INDEX.md and the release notes, the SPDX document, and last
-SHA256SUMS over every file of the release's top folder, and its signature.
+SHA256SUMS over every file of the release, and its signature.
 
 A failure stops the release. Two runs on the same commit write the same
 bytes, from any path and at any time. The release is made in a folder
@@ -102,9 +102,9 @@ def installed_or_stop(packages):
 
 
 def sha256sums(release):
-    """SHA256SUMS over every file of the release's top folder but those that check it."""
-    names = sorted((n for n in os.listdir(release)
-                    if os.path.isfile(os.path.join(release, n)) and n not in documents.CHECKS), key=os.fsencode)
+    """SHA256SUMS over every file of the release, sources/ included, but
+    those that check it."""
+    names = documents.release_files(release, documents.CHECKS)
     with open(os.path.join(release, "SHA256SUMS"), "w", encoding="utf-8") as out:
         for name in names:
             with open(os.path.join(release, name), "rb") as f:

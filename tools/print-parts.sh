@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 # Runs the printer check in full on a built preset, in PARTS parts
 # (print_check --part=I/PARTS) one after another, each on every core the
-# process may use, under the preset's emulator; a sitting may stop
+# process may use, under the preset's qemu-user program; a sitting may stop
 # anywhere, and the next starts at the first part with no result. Each
 # part's result is written as it ends, to build/PRESET/print-parts/PARTS/I:
 # "part I/PARTS: N values, M mismatches, S s", and with a mismatch the
@@ -19,9 +19,10 @@ parts=${2:-32}
 build=build/$preset
 check=$build/tests/print_check
 [[ -x $check ]] || { echo "no $check: configure and build the preset first" >&2; exit 2; }
+# A port's check is static, so its qemu-user program runs it as it is.
 emulator=()
-value=$(cache_value "$build" CMAKE_CROSSCOMPILING_EMULATOR 2>/dev/null || true)
-[[ -z $value ]] || IFS=';' read -r -a emulator <<<"$value"
+value=$(cache_value "$build" TEMPERATURA_EMULATOR 2>/dev/null || true)
+[[ -z $value ]] || emulator=("$value")
 results=$build/print-parts/$parts
 mkdir -p "$results"
 

@@ -69,12 +69,12 @@ done
 [[ " ${compared[*]} " == *" ./temperatura-$(project_version "$source").tar.gz "* ]] ||
   fail "the source archive was not compared; compared: ${compared[*]}"
 # The SPDX document describes every file, with the checksum it has, and
-# SHA256SUMS lists every file of the top folder but itself, its signature
-# and the key, the SPDX document among them.
+# SHA256SUMS lists every file of the release but itself, its signature
+# and the key, the SPDX document and sources/ among them.
 debian_python "$source/packaging/checks/spdx.py" "$work/bb/dist"
 listed=$(cut -d' ' -f3- "$work/bb/dist/SHA256SUMS")
-present=$(cd "$work/bb/dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS ! -name SHA256SUMS.asc \
-  ! -name signing-key.asc -printf '%P\n' | LC_ALL=C sort)
+present=$(cd "$work/bb/dist" && find . -type f ! -path ./SHA256SUMS ! -path ./SHA256SUMS.asc \
+  ! -path ./signing-key.asc -printf '%P\n' | LC_ALL=C sort)
 [[ $listed == "$present" ]] || fail "SHA256SUMS lists $listed where the release holds $present"
 # The source archive stands on its own: outside git, it builds and passes
 # its suite, where the checks of what a release makes from a commit skip,
