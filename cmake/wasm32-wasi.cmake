@@ -32,4 +32,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 find_program(TEMPERATURA_NODE node REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TEMPERATURA_NODE} ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi-run.mjs)
+# The tests' own programs read and write files in their working directory.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TEMPERATURA_NODE} ${CMAKE_CURRENT_LIST_DIR}/../tests/wasi-run.mjs --dir)

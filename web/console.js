@@ -129,17 +129,45 @@ function show(text, kind) {
   }
 }
 
-const response = await fetch('temperatura.wasm');
-const module = await WebAssembly.compile(await response.arrayBuffer());
+// The program, or the reason it cannot be had (null then, and the reason
+// said in the status line).
+async function load() {
+  try {
+    const response = await fetch('temperatura.wasm');
+    if (!response.ok) {
+      throw new Error(`temperatura.wasm: ${response.status} ${response.statusText}`);
+    }
+    return await WebAssembly.compile(await response.arrayBuffer());
+  } catch (e) {
+    statusLine.textContent = cannotRun(e);
+    return null;
+  }
+}
+
+// The status line's words for a program that cannot run.
+function cannotRun(e) {
+  return `The program cannot run: ${e.message}`;
+}
+
+const module = await load();
 let typed = new Uint8Array(0);
 let ended = false;
-let finished = false;
+let finished = module === null;
 const shown = { output: 0, errors: 0 };
 const decoders = { output: new TextDecoder(), errors: new TextDecoder() };
 
-// Runs the program on what has been typed, and shows what it wrote anew.
+// Runs the program on what has been typed, and shows what it wrote anew;
+// a program that cannot start (an import it lacks) or that traps says so.
 function step() {
-  const result = run(module, typed, ended);
+  let result;
+  try {
+    result = run(module, typed, ended);
+  } catch (e) {
+    finished = true;
+    answer.disabled = true;
+    statusLine.textContent = cannotRun(e);
+    return;
+  }
   for (const kind of ['output', 'errors']) {
     show(decoders[kind].decode(result[kind].subarray(shown[kind]), { stream: true }), kind);
     shown[kind] = result[kind].length;
@@ -171,7 +199,9 @@ answer.addEventListener('keydown', (event) => {
   }
 });
 
-step();
+if (!finished) {
+  step();
+}
 if (!finished) {
   answer.disabled = false;
   answer.focus();

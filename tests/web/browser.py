@@ -35,6 +35,11 @@ DIALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dialo
 STARTUP_SECONDS = 60
 STEP_SECONDS = 10
 SPECIAL_INPUTS = re.compile(r"^<[a-z-]+>$")
+# A WebAssembly module that imports one function no WASI runtime gives: the
+# page cannot start it. Its type section holds the one type () -> (), its
+# import section wasi_snapshot_preview1.no_such_function of that type.
+UNSTARTABLE = (b"\0asm\1\0\0\0" + b"\x01\x04\x01\x60\x00\x00" +
+               b"\x02\x2b\x01\x16wasi_snapshot_preview1\x10no_such_function\x00\x00")
 
 
 def transcript(n, t, result):
@@ -201,10 +206,16 @@ def main(argv):
     # A stop by SIGTERM (a timeout's) ends the browser too, through the finally blocks.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped by SIGTERM"))
     with tempfile.TemporaryDirectory() as work:
-        handler = functools.partial(QuietHandler, directory=site)
+        # The page, and beside it the page with a program that cannot start.
+        shutil.copytree(site, os.path.join(work, "site", "page"))
+        shutil.copytree(site, os.path.join(work, "site", "unstartable"))
+        with open(os.path.join(work, "site", "unstartable", "temperatura.wasm"), "wb") as f:
+            f.write(UNSTARTABLE)
+        handler = functools.partial(QuietHandler, directory=os.path.join(work, "site"))
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=server.serve_forever, daemon=True).start()
-        url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+        address = f"http://127.0.0.1:{server.server_address[1]}"
+        url = f"{address}/page/index.html"
         failed = typed = 0
         skipped = []
         try:
@@ -234,6 +245,15 @@ def main(argv):
                         print(f"{name}: the page shows {screen!r}, not {want!r}")
                         failed += 1
                     typed += 1
+                # A program that cannot start is said so, with the reason.
+                browser.page("Page.navigate", url=f"{address}/unstartable/index.html")
+                if not browser.wait_for(ENDED, STARTUP_SECONDS):
+                    print(f"a program that cannot start leaves the page silent: {browser.evaluate(SCREEN)}")
+                    failed += 1
+                elif not re.match(r"The program cannot run: .*no_such_function",
+                                  browser.evaluate(SCREEN)["status"]):
+                    print(f"a program that cannot start: the page says {browser.evaluate(SCREEN)}")
+                    failed += 1
         finally:
             server.shutdown()
     print(f"{typed} rows typed into the page, {failed} failed; not typeable into a text field: "
