@@ -229,9 +229,10 @@ class Build:
 def purl(name, version, arch, source):
     """The package URL of a Debian package in its canonical form, as
     scanners match them: every part but the unreserved characters
-    percent-encoded (g++ is g%2B%2B), the qualifiers sorted by key."""
+    percent-encoded (g++ is g%2B%2B), but the colon of a version's epoch,
+    which the specification keeps as it is; the qualifiers sorted by key."""
     qualifiers = {"arch": arch, "distro": f"debian-{os_release('VERSION_ID')}", "upstream": source}
-    return (f"pkg:deb/debian/{quote(name, safe='')}@{quote(version, safe='')}?" +
+    return (f"pkg:deb/debian/{quote(name, safe='')}@{quote(version, safe=':')}?" +
             "&".join(f"{k}={quote(v, safe='')}" for k, v in sorted(qualifiers.items())))
 
 

@@ -4,9 +4,9 @@
 """Checks a release's SPDX document against the release itself: every file
 but the document and those that check the release (SHA256SUMS, its
 signature and the key) is described, with the SHA256 it has; every
-LicenseRef it uses has its text; and, given the builds, every Debian package
-that owns a file of a program's link map is a package related to that
-program's artifact by STATIC_LINK.
+LicenseRef it uses has its text; every package URL is canonical; and,
+given the builds, every Debian package that owns a file of a program's
+link map is a package related to that program's artifact by STATIC_LINK.
 
 Usage: python3 packaging/checks/spdx.py RELEASE_DIR [ARTIFACT=BUILD_DIR...]
 """
@@ -68,6 +68,10 @@ def main(argv):
     defined = {e["LicenseID"][0] for e in parts if "LicenseID" in e and "ExtractedText" in e}
     if used - defined:
         fail(f"the SPDX document uses {sorted(used - defined)} without their text")
+    # A package URL is canonical: an epoch's colon is not percent-encoded.
+    for purl in re.findall(r"^ExternalRef: PACKAGE-MANAGER purl (\S+)$", text, flags=re.M):
+        if "%3A" in purl.partition("?")[0].upper():
+            fail(f"the SPDX document's package URL {purl} percent-encodes a colon")
     relationships = [r.split() for r in re.findall(r"^Relationship: (.*)$", text, flags=re.M)]
     packages = {e["SPDXID"][0]: e for e in parts if "PackageName" in e}
     for pair in argv[2:]:
