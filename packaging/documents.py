@@ -141,6 +141,22 @@ CHECK = [
     ")",
 ]
 
+# How to tell a system's row where `uname -m` cannot: it names the kernel's
+# machine, not the system's (an i386 or armhf system on a 64-bit kernel
+# says x86_64 or aarch64), and neither byte order nor an Arm float ABI. The
+# fifth byte of an ELF file's header is 1 for little-endian, 2 for
+# big-endian; Debian's hard-float systems alone load programs through
+# ld-linux-armhf.so.3.
+PICKING = ("On Debian and the systems made from it, the .deb to take is the one of the architecture that "
+           "`dpkg --print-architecture` prints: the system's, where `uname -m` names the kernel's "
+           "(a 32-bit system on a 64-bit kernel says `x86_64` or `aarch64`). Nor does `uname -m` tell a "
+           "byte order (`mips` and `mips64` are either) or an Arm float ABI: "
+           "`od -An -tu1 -j5 -N1 /bin/sh` prints 1 on a little-endian system and 2 on a big-endian one, "
+           "and only a hard-float system has `/lib/ld-linux-armhf.so.3`. A system whose CPU is older "
+           "than a row's (Raspberry Pi OS's 32-bit armhf is built for ARMv6, older than Debian's armhf) "
+           "fits a program of an older architecture that holds its own C library: a tar.gz row, "
+           "run from where it is unpacked.")
+
 # The Debian releases a .deb may be installed on: the glibc of each, and
 # the architectures it has.
 DEBIAN_RELEASES = [
@@ -179,8 +195,8 @@ def describe(release, name):
         deb_arch = control["Architecture"]
         installs = " and ".join(d for d, glibc, archs in DEBIAN_RELEASES if glibc >= wanted and deb_arch in archs)
         installs = installs or f"neither Debian 12 nor 13, which have no {deb_arch}"
-        return (f"| `{name}` | Debian, {arch} | {mode} | {installs} (Depends: {depends}): the system's C "
-                f"library, which apt updates; Linux {kernel} or later |")
+        return (f"| `{name}` | Debian, {arch}; `dpkg --print-architecture`: {deb_arch} | {mode} | {installs} "
+                f"(Depends: {depends}): the system's C library, which apt updates; Linux {kernel} or later |")
     if name.endswith(("-wasm32-wasi.zip", "-web.zip")):
         with zipfile.ZipFile(path) as z:
             member = next(n for n in z.namelist() if n.endswith("/temperatura.wasm"))
@@ -250,6 +266,7 @@ def write_index(release, version, changelog, signed):
     text = [f"# temperatura {version}: which file to download", "",
             "Each program below was read for what it needs; pick the row of your system.", "",
             "| file | for | linked | needs |", "|---|---|---|---|", *rows, "",
+            PICKING, "",
             " ".join(others), "",
             "## Checking a download", "", signature, ""]
     with open(os.path.join(release, "INDEX.md"), "w", encoding="utf-8") as f:
