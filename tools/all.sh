@@ -58,37 +58,32 @@ trap 'rm -rf "$logs"' EXIT
 results=() notes=() failures=0
 for preset in "${presets[@]}"; do
   start=$SECONDS verdict=failed
-  : >"$logs/$preset"
   echo "== $preset: configure and build"
   if cmake_checked cmake --preset "$preset" && cmake_checked cmake --build --preset "$preset"; then
     echo "== $preset: test"
-    ctest --preset "$preset" -j "$jobs" --output-junit "$logs/$preset.xml" | tee "$logs/$preset" &&
-      verdict=passed
+    ctest --preset "$preset" -j "$jobs" --output-junit "$logs/$preset.xml" && verdict=passed
   fi
   # A target this machine cannot ship is still tested, and the table says so.
   note=$(build_value "build/$preset" not_shipped 2>/dev/null || true)
   [[ -z $note ]] || notes+=("$preset: not shipped from here: $note")
   [[ $verdict == passed ]] || ((++failures))
-  # ctest's summary: "100% tests passed, 0 tests failed out of 101", then
-  # a line "  12 - name (Skipped)" for each test skipped. The last summary
-  # is the preset's: package.reproducible shows the source archive's own
-  # before it, where it fails.
-  awk '/ tests failed out of [0-9]+$/ { n = 0 } { kept[++n] = $0 }
-    END { for (i = 1; i <= n; ++i) print kept[i] }' "$logs/$preset" >"$logs/$preset.summary"
-  count=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$logs/$preset.summary")
-  skipped=$(grep -Ec '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$logs/$preset.summary" || true)
-  # Each skip with its reason, the "skipped: " line the test printed, as
-  # ctest's JUnit report of the run holds it (XML, one test's output a
-  # <system-out> element).
-  awk '/<testcase name="/ { name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name) }
-    /<system-out>skipped: / { reason = $0; sub(/.*<system-out>skipped: /, "", reason)
+  # The run's own JUnit report (XML, an element a test, with its output)
+  # gives the count of tests and each test skipped, with the "skipped: "
+  # line it printed.
+  report=$logs/$preset.xml
+  count=$(sed -n 's/^[[:space:]]*tests="\([0-9]*\)"$/\1/p' "$report" 2>/dev/null | head -n 1)
+  mapfile -t skips < <(awk '
+    /<testcase name="/ { name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name)
+      skipped = /status="notrun"/; reason = "" }
+    skipped && /<system-out>skipped: / { reason = $0; sub(/.*<system-out>skipped: /, "", reason)
       gsub(/&apos;/, "\047", reason); gsub(/&quot;/, "\"", reason); gsub(/&lt;/, "<", reason)
-      gsub(/&gt;/, ">", reason); gsub(/&amp;/, "\\&", reason); print name "\t" reason }' \
-    "$logs/$preset.xml" >"$logs/$preset.reasons" 2>/dev/null || true
-  while read -r name; do
-    reason=$(awk -F '\t' -v name="$name" '$1 == name { print $2; exit }' "$logs/$preset.reasons")
-    notes+=("$preset: $name skipped: ${reason:-no reason printed}")
-  done < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$logs/$preset.summary")
+      gsub(/&gt;/, ">", reason); gsub(/&amp;/, "\\&", reason) }
+    skipped && /<\/testcase>/ { print name " skipped: " (reason == "" ? "no reason printed" : reason) }' \
+    "$report" 2>/dev/null || true)
+  skipped=${#skips[@]}
+  for skip in "${skips[@]}"; do
+    notes+=("$preset: $skip")
+  done
   results+=("$(printf '%-16s %-7s %5s %7s %6ss' "$preset" "$verdict" "${count:--}" "$skipped" \
     $((SECONDS - start)))")
 done
