@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# The link mode of this build's program, read from the program file
-# itself, is the one that docs/release.md gives for its architecture (the
-# preset's). Stripped, its relocations made read-only once done, every
+# The link mode of this build's program, read from the program file that
+# ships, in the tar.gz, is the one that docs/release.md gives for its
+# architecture (the preset's). Stripped, its relocations made read-only once done, every
 # symbol bound at start (static-pie, dynamic), and no executable stack. A
 # dynamic one shares only the C library and its loader.
 # Usage: bash packaging/checks/linkmode-linux.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
-program=$build/src/temperatura
+archive=$(build_value "$build" archive)
+tar -xzf "$(artifact tarball)" -C "$work" "$archive/temperatura"
+program=$work/$archive/temperatura
 arch=$(preset_value "$(basename "$build")" TEMPERATURA_DEBIAN_ARCH)
 mode=$(debian_python "$source/packaging/link_mode.py" "$program" "${arch:-$(dpkg --print-architecture)}")
 description=$(file -b "$program")
