@@ -24,6 +24,7 @@ import glob
 import hashlib
 import json
 import os
+import platform
 import re
 import subprocess
 import sys
@@ -231,18 +232,10 @@ def purl(name, version, arch, source):
     scanners match them: every part but the unreserved characters
     percent-encoded (g++ is g%2B%2B), but the colon of a version's epoch,
     which the specification keeps as it is; the qualifiers sorted by key."""
-    qualifiers = {"arch": arch, "distro": f"debian-{os_release('VERSION_ID')}", "upstream": source}
+    distro = platform.freedesktop_os_release().get("VERSION_ID", "")
+    qualifiers = {"arch": arch, "distro": f"debian-{distro}", "upstream": source}
     return (f"pkg:deb/debian/{quote(name, safe='')}@{quote(version, safe=':')}?" +
             "&".join(f"{k}={quote(v, safe='')}" for k, v in sorted(qualifiers.items())))
-
-
-def os_release(key):
-    with open("/etc/os-release", encoding="utf-8") as f:
-        for line in f:
-            k, _, v = line.strip().partition("=")
-            if k == key:
-                return v.strip('"')
-    return ""
 
 
 def components(build_dir):
