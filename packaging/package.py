@@ -93,7 +93,7 @@ def notices(build):
     shipped."""
     table = components.components(build)
     held = [c for c in table if c["link"] == "STATIC_LINK"]
-    version = components.cache_value(build, "CMAKE_PROJECT_VERSION")
+    version = components.build_value(build, "version")
     out = [textwrap.dedent(f"""\
         Third-party notices for temperatura {version}
 

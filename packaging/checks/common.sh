@@ -72,7 +72,7 @@ spdx_relates_components() {
     cp "$artifact" "$folder"
     described+=("$(basename "$artifact")=$from")
   done
-  debian_python "$source/packaging/documents.py" spdx "$folder" check "$(cache_value "$from" CMAKE_PROJECT_VERSION)" \
+  debian_python "$source/packaging/documents.py" spdx "$folder" check "$(build_value "$from" version)" \
     "${SOURCE_DATE_EPOCH:-0}" "$from"
   debian_python "$source/packaging/checks/spdx.py" "$folder" "${described[@]}"
 }
