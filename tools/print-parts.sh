@@ -48,6 +48,6 @@ done
 # The sum: every part's values, the mismatches, and the slowest part.
 for ((i = 0; i < parts; ++i)); do head -n 1 "$results/$i"; done |
   awk '/^part / { ++n; values += $3; mismatches += $5; if ($7 > slowest) slowest = $7 }
-    END { printf "%s: %d of %d parts, %d values, %d mismatches, slowest part %d s\n",
+    END { printf "%s: %d of %d parts, %.0f values, %d mismatches, slowest part %d s\n",
           preset, n, parts, values, mismatches, slowest }' \
     preset="$preset" parts="$parts"
