@@ -3,11 +3,18 @@
 # SPDX-License-Identifier: MIT
 # Installs what the tests need when it is missing (Debian packages), checks
 # formatting and lint first, then builds every preset and runs its suite.
-# Usage: bash tools/all.sh [PRESET...]     (default: every preset)
+# Usage: bash tools/all.sh [--no-lint] [PRESET...]     (default: every preset)
+#   --no-lint leaves out the formatting and lint, for a run beside another
+#   that checks them on this Debian release (CI's fresh system does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib.sh
 
+lint=true
+if [[ ${1:-} == --no-lint ]]; then
+  lint=false
+  shift
+fi
 presets=("$@")
 
 # The presets are read with Python's json, and the ports' compilers are
@@ -16,35 +23,41 @@ bash tools/install-missing.sh python3 dpkg-dev
 mapfile -t packages < <(bash tools/packages.sh "${presets[@]}")
 bash tools/install-missing.sh "${packages[@]}"
 
-echo "== format and lint"
-# Every file says its licence and copyright, or reuse lint fails it.
-reuse lint --quiet || reuse lint
-sources=(src/*.cpp src/*.h tests/*/*.cpp tests/*/*.h)
-clang-format --dry-run -Werror "${sources[@]}"
-# The scripts: shellcheck, with .shellcheckrc, and pyflakes, under Debian's
-# own interpreter, which has it. An exception is written beside its line.
-mapfile -t scripts < <(find . -path ./build -prune -o -path ./.git -prune -o \
-  \( -name '*.sh' -o -path ./.ci/run \) -type f -print | LC_ALL=C sort)
-shellcheck "${scripts[@]}"
-mapfile -t programs < <(find . -path ./build -prune -o -path ./.git -prune -o -name '*.py' -type f -print |
-  LC_ALL=C sort)
-debian_python -m pyflakes "${programs[@]}"
-# Each file is linted with the build that compiles it; configuring is enough.
-for preset in release fuzz; do
-  cmake_checked cmake --preset "$preset"
-done
-# clang-tidy counts on standard error the warnings it hides in system
-# headers; only its findings are worth reading. Each run's output is
-# filtered whole, once it has ended, so that runs side by side never split
-# each other's lines; its status is the run's.
-export counts='^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
-# shellcheck disable=SC2016 # the lines are the inner shell's
-tidy='out=$(clang-tidy --quiet -p "$0" "$1" 2>&1) && status=0 || status=$?
-  printf "%s" "$out" | { grep -Ev "$counts" || true; }
-  exit "$status"'
-printf '%s\n' src/*.cpp tests/*/*.cpp | grep -v fuzz_reader |
-  xargs -P "$(nproc)" -n 1 bash -c "$tidy" build/release
-bash -c "$tidy" build/fuzz tests/fuzz/fuzz_reader.cpp
+# Formatting and lint, of every source file and script.
+format_and_lint() {
+  echo "== format and lint"
+  # Every file says its licence and copyright, or reuse lint fails it.
+  reuse lint --quiet || reuse lint
+  sources=(src/*.cpp src/*.h tests/*/*.cpp tests/*/*.h)
+  clang-format --dry-run -Werror "${sources[@]}"
+  # The scripts: shellcheck, with .shellcheckrc, and pyflakes, under Debian's
+  # own interpreter, which has it. An exception is written beside its line.
+  mapfile -t scripts < <(find . -path ./build -prune -o -path ./.git -prune -o \
+    \( -name '*.sh' -o -path ./.ci/run \) -type f -print | LC_ALL=C sort)
+  shellcheck "${scripts[@]}"
+  mapfile -t programs < <(find . -path ./build -prune -o -path ./.git -prune -o -name '*.py' -type f -print |
+    LC_ALL=C sort)
+  debian_python -m pyflakes "${programs[@]}"
+  # Each file is linted with the build that compiles it; configuring is enough.
+  for preset in release fuzz; do
+    cmake_checked cmake --preset "$preset"
+  done
+  # clang-tidy counts on standard error the warnings it hides in system
+  # headers; only its findings are worth reading. Each run's output is
+  # filtered whole, once it has ended, so that runs side by side never split
+  # each other's lines; its status is the run's.
+  export counts='^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$'
+  # shellcheck disable=SC2016 # the lines are the inner shell's
+  tidy='out=$(clang-tidy --quiet -p "$0" "$1" 2>&1) && status=0 || status=$?
+    printf "%s" "$out" | { grep -Ev "$counts" || true; }
+    exit "$status"'
+  printf '%s\n' src/*.cpp tests/*/*.cpp | grep -v fuzz_reader |
+    xargs -P "$(nproc)" -n 1 bash -c "$tidy" build/release
+  bash -c "$tidy" build/fuzz tests/fuzz/fuzz_reader.cpp
+}
+if $lint; then
+  format_and_lint
+fi
 
 if ((${#presets[@]} == 0)); then
   mapfile -t presets < <(visible_presets)
