@@ -79,7 +79,11 @@ string(REGEX MATCHALL "\n [^\n]*/c\\+\\+/[^\n]*" includes "${searched}")
 list(TRANSFORM includes STRIP)
 list(APPEND includes ${compiler_include} ${sysroot}/usr/include/${multiarch} ${sysroot}/usr/include)
 list(TRANSFORM includes PREPEND "SHELL:-isystem ")
-set(sysroot_compile_options --sysroot=${sysroot} -nostdinc ${includes})
+# The sysroot's path, which is this machine's cache, is left out of what
+# the compiler writes (the debugging information of a program not yet
+# stripped, and so the Build ID made from it): the same program is built
+# wherever the cache is.
+set(sysroot_compile_options --sysroot=${sysroot} -nostdinc ${includes} -ffile-prefix-map=${sysroot}=/sysroot)
 set(sysroot_link_options --sysroot=${sysroot} -B${sysroot}/usr/lib/${multiarch}/ -L${sysroot}/usr/lib/${multiarch}
                          -L${sysroot}/lib/${multiarch})
 

@@ -72,8 +72,12 @@ def toolchain(build):
 
 def flags(build, source):
     """A build's flags: its command line for main.cpp, without the compiler's
-    path, the files and the include folders."""
-    words = compile_command(build, "main.cpp").split(" ")
+    path, the files and the include folders, and with its sysroot, which is
+    where this machine keeps it, named SYSROOT: the Toolchain's packages of
+    the build's architecture say what it holds."""
+    command = compile_command(build, "main.cpp")
+    sysroot = components.cache_value(build, "TEMPERATURA_SYSROOT_DIR")
+    words = (command.replace(sysroot, "SYSROOT") if sysroot else command).split(" ")
     words[0] = os.path.basename(words[0])
     kept = [w for w in words if not (w.startswith("-I") or source in w or w in ("-o", "-c")
                                      or w.endswith((".o", ".obj")))]

@@ -2,12 +2,12 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 # The release of the last commit, made from a clone at a path of another
-# length, under another umask, time zone and clock, and signed with a
-# throwaway key, must give the same bytes and modes as another: in a
-# release, as that release's own artifacts (TEMPERATURA_ARTIFACTS), the
-# source archive, tar.gz, Debian package and zips; in the suite, as a
-# second release made under the first settings, every file but the
-# signature, whose time is the clock's. faketime moves the clock only: by
+# length, with its sysroot at another path, under another umask, time zone
+# and clock, and signed with a throwaway key, must give the same bytes and
+# modes as another: in a release, as that release's own artifacts
+# (TEMPERATURA_ARTIFACTS), the source archive, tar.gz, Debian package and
+# zips; in the suite, as a second release made under the first settings,
+# every file but the signature, whose time is the clock's. faketime moves the clock only: by
 # default it would move the times that files report too. The suites,
 # which these releases would run, are the ones running this, and the
 # sources are Debian's own files, fetched from a mirror. The targets are
@@ -38,7 +38,12 @@ if [[ -z $reference ]]; then
   reference=$work/a/dist
 fi
 git clone -q "$source" "$work/bb"
-(umask 077 && TZ=XYZ-14 NO_FAKE_STAT=1 faketime -f +400d env -u TEMPERATURA_ARTIFACTS \
+# Its sysroot is at another path, as another machine's cache would be: a
+# copy of this build's.
+sysroot=$(cache_value "$build" TEMPERATURA_SYSROOT_DIR)
+mkdir -p "$work/cache/temperatura/sysroot"
+[[ -z $sysroot ]] || cp -a "$sysroot" "$work/cache/temperatura/sysroot/"
+(umask 077 && TZ=XYZ-14 NO_FAKE_STAT=1 XDG_CACHE_HOME=$work/cache faketime -f +400d env -u TEMPERATURA_ARTIFACTS \
   /usr/bin/python3 "$work/bb/packaging/release.py" --no-tests --no-sources --sign "$key" "$work/bb/dist" \
   "${presets[@]}") >/dev/null
 # The same files, with the same modes: 0755 a folder, 0644 a file.
