@@ -306,22 +306,24 @@ def entry(build, package, link, files):
     start_only = all(how == "excepted" or how == "object" and os.path.basename(p) in START_FILES
                      for p, how in files)
     licence = licences["start files"] if start_only and "start files" in licences else licences["held"]
+    runtime = ""
     if link == "DYNAMIC_LINK":
         licence = licences["held"]
-        # A program linked against a cross package's C library runs with the
-        # target system's libc6, of the glibc version the cross package was
-        # built from (or a later one): that is what it depends on, not the
-        # build machine's package for cross-compiling.
-        cross = CROSS_VERSION.match(fields["Version"])
-        if cross and licences is GLIBC and not arch:
-            name, arch = "libc6", build.arch
-            fields = dict(fields, Version=cross.group(1), source="glibc", source_version=cross.group(1))
+        # A program linked against a cross package's C library is related to
+        # that package, which is what it was linked against and what exists
+        # (a Debian release need not have the target's architecture); at run
+        # time it takes the system's libc6, of the glibc its symbol versions
+        # name or later, which the entry says as a requirement.
+        if CROSS_VERSION.match(fields["Version"]) and licences is GLIBC and not arch and build.program:
+            glibc = program.newest_glibc(program.read_elf(build.program))
+            runtime = (f"at run time it takes the system's C library, libc6 of glibc {glibc} or later, "
+                       "in place of this package's")
     return {
         "package": package, "name": name, "version": fields["Version"],
         "arch": arch or fields["Architecture"], "source": fields["source"],
         "source_version": fields["source_version"], "supplier": fields["Maintainer"],
         "purl": purl(name, fields["Version"], arch or fields["Architecture"], fields["source"]),
-        "licence": licence, "copyright": build.copyright(package), "link": link,
+        "licence": licence, "copyright": build.copyright(package), "link": link, "runtime": runtime,
         "files": [p for p, _ in files], "archives": any(how == "archive" for _, how in files),
     }
 

@@ -161,13 +161,16 @@ PICKING = ("On Debian and the systems made from it, the .deb to take is the one 
            "fits a program of an older architecture that holds its own C library: a tar.gz row, "
            "run from where it is unpacked.")
 
+# The architectures of each Debian release, by its number.
+DEBIAN_ARCHITECTURES = {
+    "12": {"amd64", "arm64", "armel", "armhf", "i386", "mips64el", "mipsel", "ppc64el", "s390x"},
+    "13": {"amd64", "arm64", "armel", "armhf", "i386", "ppc64el", "riscv64", "s390x"},
+}
 # The Debian releases a .deb may be installed on: the glibc of each, and
 # the architectures it has.
 DEBIAN_RELEASES = [
-    ("Debian 12 (bookworm)", (2, 36), {"amd64", "arm64", "armel", "armhf", "i386", "mips64el", "mipsel",
-                                       "ppc64el", "s390x"}),
-    ("Debian 13 (trixie)", (2, 41), {"amd64", "arm64", "armel", "armhf", "i386", "ppc64el", "riscv64",
-                                     "s390x"}),
+    ("Debian 12 (bookworm)", (2, 36), DEBIAN_ARCHITECTURES["12"]),
+    ("Debian 13 (trixie)", (2, 41), DEBIAN_ARCHITECTURES["13"]),
 ]
 # The WASI release whose functions a WebAssembly program may import.
 WASI_PREVIEW_1 = "wasi_snapshot_preview1"
@@ -410,7 +413,10 @@ def write_spdx(release, commit, version, epoch, builds):
                 held[key] = "SPDXRef-Component-" + spdx_id(f"{c['package']}-{c['version']}-{len(held) + 1}")
                 package(held[key], c["name"], c["version"], None, supplier(c["supplier"]), c["licence"],
                         "NOASSERTION", c["purl"])
-            relationships.append(f"{artifact_id} {c['link']} {held[key]}")
+            relationship = f"{artifact_id} {c['link']} {held[key]}"
+            if c["runtime"]:
+                relationship += f"\nRelationshipComment: {c['runtime']}"
+            relationships.append(relationship)
 
     # Every other file of the release, before the packages: in this format a
     # file after a package is taken to be inside it.

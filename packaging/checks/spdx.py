@@ -4,9 +4,10 @@
 """Checks a release's SPDX document against the release itself: every file
 but the document and those that check the release (SHA256SUMS, its
 signature and the key) is described, with the SHA256 it has; every
-LicenseRef it uses has its text; every package URL is canonical; and,
-given the builds, every Debian package that owns a file of a program's
-link map is a package related to that program's artifact by STATIC_LINK.
+LicenseRef it uses has its text; every package URL is canonical, and a
+Debian package's of an architecture its release has; and, given the
+builds, every Debian package that owns a file of a program's link map is
+a package related to that program's artifact by STATIC_LINK.
 
 Usage: python3 packaging/checks/spdx.py RELEASE_DIR [ARTIFACT=BUILD_DIR...]
 """
@@ -18,6 +19,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import components  # noqa: E402
+import documents  # noqa: E402
 import program  # noqa: E402
 
 
@@ -68,10 +70,17 @@ def main(argv):
     defined = {e["LicenseID"][0] for e in parts if "LicenseID" in e and "ExtractedText" in e}
     if used - defined:
         fail(f"the SPDX document uses {sorted(used - defined)} without their text")
-    # A package URL is canonical: an epoch's colon is not percent-encoded.
+    # A package URL is canonical, an epoch's colon not percent-encoded, and
+    # a Debian package's names one that its release has: of an architecture
+    # the release has, or of all.
+    archs = {f"debian-{number}": names for number, names in documents.DEBIAN_ARCHITECTURES.items()}
     for purl in re.findall(r"^ExternalRef: PACKAGE-MANAGER purl (\S+)$", text, flags=re.M):
         if "%3A" in purl.partition("?")[0].upper():
             fail(f"the SPDX document's package URL {purl} percent-encodes a colon")
+        qualifiers = dict(q.partition("=")[::2] for q in purl.partition("?")[2].split("&"))
+        known = archs.get(qualifiers.get("distro"))
+        if purl.startswith("pkg:deb/") and known is not None and qualifiers.get("arch") not in known | {"all"}:
+            fail(f"the SPDX document's package URL {purl} names an architecture that release lacks")
     relationships = [r.split() for r in re.findall(r"^Relationship: (.*)$", text, flags=re.M)]
     packages = {e["SPDXID"][0]: e for e in parts if "PackageName" in e}
     for pair in argv[2:]:
