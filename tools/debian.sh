@@ -77,6 +77,10 @@ mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
 ln -s pts/ptmx "$root/dev/ptmx"
 mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The system is the tests' own, made again whenever it is lost: dpkg need
+# not sync every file it unpacks to the disk, which on a busy machine is
+# much of the time an install of the tests' packages takes.
+echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/temperatura-unsafe-io"
 
 rm -rf "${root:?}$clone"
 git clone -q --no-hardlinks "$PWD" "$root$clone"
