@@ -231,7 +231,7 @@ def purl(name, version, arch, source):
     """The package URL of a Debian package in its canonical form, as
     scanners match them: every part but the unreserved characters
     percent-encoded (g++ is g%2B%2B), but the colon of a version's epoch,
-    which the specification keeps as it is; the qualifiers sorted by key."""
+    which package URLs leave as it is; the qualifiers sorted by key."""
     distro = platform.freedesktop_os_release().get("VERSION_ID", "")
     qualifiers = {"arch": arch, "distro": f"debian-{distro}", "upstream": source}
     return (f"pkg:deb/debian/{quote(name, safe='')}@{quote(version, safe=':')}?" +
