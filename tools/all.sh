@@ -84,7 +84,9 @@ for preset in "${presets[@]}"; do
   # gives the count of tests and each test skipped, with the "skipped: "
   # line it printed.
   report=$logs/$preset.xml
-  count=$(sed -n 's/^[[:space:]]*tests="\([0-9]*\)"$/\1/p' "$report" 2>/dev/null | head -n 1)
+  # A preset that failed to build has no report: its row says so, and the
+  # run goes on.
+  count=$(sed -n 's/^[[:space:]]*tests="\([0-9]*\)"$/\1/p' "$report" 2>/dev/null | head -n 1 || true)
   mapfile -t skips < <(awk '
     /<testcase name="/ { name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name)
       skipped = /status="notrun"/; reason = "" }
