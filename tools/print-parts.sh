@@ -14,7 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib.sh
 preset=${1:?usage: bash tools/print-parts.sh PRESET [PARTS]}
-# 32 parts keep one under 80 s even on the slowest port, on 15 cores.
+# 32 parts, so that a sitting loses at most one part's work: each took 41 to
+# 95 s on 13 or 15 cores (s390x, ppc64le, mips64el; docs/targets.md).
 parts=${2:-32}
 build=build/$preset
 check=$build/tests/print_check
