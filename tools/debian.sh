@@ -97,10 +97,12 @@ git clone -q --no-hardlinks "$PWD" "$root$clone"
   echo '  { echo "the install and uninstall steps left files behind"; exit 1; }'
 } >"$root/opt/readme-steps.sh"
 
+# set -e stops at no failure left of an &&, so each README line is followed
+# by its own check of status: a failed apt-get must end the run there.
 path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 echo "== $release, as root: ${commands[0]}"
 chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH=$path \
-  bash -c "set -e; cd $clone; ${commands[0]}; echo; bash /opt/readme-steps.sh" <&-
+  bash -c "set -e; cd $clone; { ${commands[0]}; } || exit; echo; bash /opt/readme-steps.sh" <&-
 
 # Then as a user with sudo, as most readers are: the same steps, and the
 # tests. sudo is what such a system has beside minbase.
@@ -119,5 +121,5 @@ tests=${commands[1]}
 (($#)) && tests+=$(printf ' %q' "$@")
 echo "== $release, as a user with sudo: ${commands[0]}; the install steps; $tests"
 chroot --userspec=reader:reader "$root" /usr/bin/env -i HOME=$home USER=reader LANG=C.UTF-8 PATH=$path \
-  bash -c "set -e; cd $home/temperatura; ${commands[0]}; echo; bash /opt/readme-steps.sh; $tests" <&-
+  bash -c "set -e; cd $home/temperatura; { ${commands[0]}; } || exit; echo; bash /opt/readme-steps.sh; $tests" <&-
 echo "== $release: every command passed, as root and as a user with sudo"
