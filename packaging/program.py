@@ -20,6 +20,8 @@ map's order.
 
 Usage: python3 packaging/program.py archives MAP
   Prints the archives the linker took members of, one a line.
+       python3 packaging/program.py windows PROGRAM.exe
+  Prints the oldest Windows that runs the program, and why.
 """
 import io
 import re
@@ -46,9 +48,37 @@ EF_ARM_ABI_FLOAT_HARD = 0x400
 # precision would change the results (build.sse2-arithmetic finds SSE2's
 # instructions in the program): older CPUs cannot run it.
 I386_CPU = "with SSE2 (Pentium 4, Athlon 64 or later)"
-# The oldest Windows of each subsystem version a PE header may ask for.
-WINDOWS_VERSIONS = {(5, 2): "Windows XP x64 or Server 2003", (6, 0): "Windows Vista", (6, 1): "Windows 7",
-                    (6, 2): "Windows 8", (6, 3): "Windows 8.1", (10, 0): "Windows 10"}
+# The oldest Windows of each version a PE header may ask for (its subsystem
+# version) or an imported function may need.
+WINDOWS_VERSIONS = {(5, 0): "Windows 2000", (5, 1): "Windows XP", (5, 2): "Windows XP x64 or Server 2003",
+                    (6, 0): "Windows Vista", (6, 1): "Windows 7", (6, 2): "Windows 8", (6, 3): "Windows 8.1",
+                    (10, 0): "Windows 10"}
+# Each function the Windows program imports, by DLL, with the oldest Windows
+# that has it and where that is written. A program that imports a function
+# this table lacks makes no release (pe_facts), so a new import is looked up
+# before INDEX.md can say which Windows runs the program.
+WINDOWS_IMPORTS = (
+    ("KERNEL32.dll", (6, 0), "Microsoft Learn, its page's minimum supported client", "GetTickCount64"),
+    ("KERNEL32.dll", (5, 1), "Microsoft Learn, each page's minimum supported client: Windows XP or older",
+     "AddVectoredExceptionHandler CloseHandle CreateEventA CreateSemaphoreA DeleteCriticalSection DuplicateHandle "
+     "EnterCriticalSection GetCurrentProcess GetCurrentProcessId GetCurrentThread GetCurrentThreadId "
+     "GetHandleInformation GetLastError GetProcessAffinityMask GetStartupInfoA GetSystemTimeAsFileTime "
+     "GetThreadContext GetThreadPriority InitializeCriticalSection IsDBCSLeadByteEx IsDebuggerPresent "
+     "LeaveCriticalSection MultiByteToWideChar OpenProcess OutputDebugStringA RaiseException ReleaseSemaphore "
+     "RemoveVectoredExceptionHandler ResetEvent ResumeThread RtlCaptureContext SetEvent SetLastError "
+     "SetProcessAffinityMask SetThreadContext SetThreadPriority SetUnhandledExceptionFilter Sleep SuspendThread "
+     "TlsAlloc TlsGetValue TlsSetValue TryEnterCriticalSection VirtualProtect VirtualQuery WaitForMultipleObjects "
+     "WaitForSingleObject WideCharToMultiByte"),
+    ("KERNEL32.dll", (5, 2), "x64 exception handling, which every x64 Windows does with them",
+     "RtlLookupFunctionEntry RtlUnwindEx RtlVirtualUnwind __C_specific_handler"),
+    ("msvcrt.dll", (5, 2), "in every x64 msvcrt.dll, the first of which came with Windows XP x64: MinGW-w64's "
+     "list of msvcrt.dll's exports by the Windows that added them (mingw-w64-crt/lib-common/msvcrt.def.in)",
+     "___lc_codepage_func ___mb_cur_max_func __doserrno __getmainargs __initenv __iob_func __set_app_type "
+     "__setusermatherr _acmdln _amsg_exit _beginthreadex _cexit _commode _endthreadex _errno _filbuf _fileno "
+     "_fmode _initterm _lock _onexit _setjmp _strdup _ultoa _unlock _write abort calloc clearerr exit feof ferror "
+     "fprintf fputc fputs free fwrite localeconv longjmp malloc memcpy memmove memset printf realloc signal "
+     "strcmp strerror strlen strncmp ungetc vfprintf wcslen"),
+)
 
 
 def arm_architecture(elf):
@@ -134,17 +164,38 @@ def elf_facts(data):
     return f"{name} (`uname -m`: {uname})", mode, kernel, newest_glibc(elf)
 
 
+def windows_name(version):
+    return WINDOWS_VERSIONS.get(version, "Windows {}.{}".format(*version))
+
+
+def oldest_windows(subsystem, imports):
+    """The oldest Windows that runs a program: the newest of what its PE
+    header asks (subsystem) and what each (dll, function) it imports needs,
+    said with what decides it. Fails on an import WINDOWS_IMPORTS lacks."""
+    needs = {(dll.lower(), name): version for dll, version, _, names in WINDOWS_IMPORTS for name in names.split()}
+    unknown = [f"{dll}!{name}" for dll, name in imports if (dll.lower(), name) not in needs]
+    if unknown:
+        raise SystemExit("the Windows program imports what packaging/program.py's WINDOWS_IMPORTS does not "
+                         "give the oldest Windows of: " + ", ".join(unknown))
+    newest = max((needs[dll.lower(), name] for dll, name in imports), default=(0, 0))
+    header = "its PE header asks for {}.{}".format(*subsystem)
+    if newest <= subsystem:
+        return f"{windows_name(subsystem)} or later, as {header}"
+    deciding = sorted(f"{name} of {dll}" for dll, name in imports if needs[dll.lower(), name] == newest)
+    return f"{windows_name(newest)} or later, which {', '.join(deciding)} needs ({header})"
+
+
 def pe_facts(data):
-    """Architecture, the oldest Windows it asks for and the DLLs it imports,
-    from a Windows program's PE headers, read with pefile."""
+    """Architecture, the oldest Windows that runs it (oldest_windows) and the
+    DLLs it imports, from a Windows program's PE headers, read with pefile."""
     pe = pefile.PE(data=data)
     machine = pe.FILE_HEADER.Machine
     arch = "x86-64" if machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"] else f"PE machine {machine:#x}"
     subsystem = (pe.OPTIONAL_HEADER.MajorSubsystemVersion, pe.OPTIONAL_HEADER.MinorSubsystemVersion)
-    windows = (WINDOWS_VERSIONS.get(subsystem, "Windows") +
-               " or later, as its PE header asks (subsystem {}.{})".format(*subsystem))
-    dlls = sorted((entry.dll.decode() for entry in pe.DIRECTORY_ENTRY_IMPORT), key=str.lower)
-    return arch, windows, dlls
+    imports = [(entry.dll.decode(), function.name.decode()) for entry in pe.DIRECTORY_ENTRY_IMPORT
+               for function in entry.imports]
+    dlls = sorted({dll for dll, _ in imports}, key=str.lower)
+    return arch, oldest_windows(subsystem, imports), dlls
 
 
 WASM_MAGIC = b"\0asm\1\0\0\0"
@@ -276,6 +327,10 @@ def main(argv):
     if len(argv) == 3 and argv[1] == "archives":
         with open(argv[2], encoding="utf-8", errors="surrogateescape") as f:
             print("\n".join(map_archives(f.read())))
+        return
+    if len(argv) == 3 and argv[1] == "windows":
+        with open(argv[2], "rb") as f:
+            print(pe_facts(f.read())[1])
         return
     sys.exit(__doc__.split("\n\n")[-1])
 
