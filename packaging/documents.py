@@ -33,6 +33,7 @@ import zipfile
 from debian.deb822 import PkgRelation
 from debian.debfile import DebFile
 
+import apt_repository
 import components
 import program
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
@@ -270,6 +271,12 @@ def write_index(release, version, changelog, signed):
                   "lists every file and what each program holds" +
                   (", and the .openvex.json file whether the later fixes of that C library concern them."
                    if any(n.endswith(".openvex.json") for n in names) else "."))
+    if os.path.isdir(os.path.join(release, "dists")):
+        others.append("`dists/` makes this folder an apt repository of the .debs above, " +
+                      ("signed by the same key (`InRelease`): the project's README.md gives the lines that add "
+                       "it, with the published fingerprint." if signed else
+                       "unsigned, as the release is: apt refuses it unless told to trust it, and nothing but "
+                       "the place you have it from vouches for it."))
     text = [f"# temperatura {version}: which file to download", "",
             "Each program below was read for what it needs; pick the row of your system.", "",
             "| file | for | linked | needs |", "|---|---|---|---|", *rows, "",
@@ -285,7 +292,7 @@ def write_index(release, version, changelog, signed):
 
 AUTHORS = "The temperatura authors"
 # The files that check the release, made after the SPDX document.
-CHECKS = ("SHA256SUMS", "SHA256SUMS.asc", "signing-key.asc")
+CHECKS = ("SHA256SUMS", "SHA256SUMS.asc", "signing-key.asc", *apt_repository.SIGNATURES)
 
 
 def checksums(path):

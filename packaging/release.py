@@ -6,8 +6,9 @@ archive; every target built from it; the sources of every C library linked
 in (sources/); each target's artifacts (packaging/package.py), its Linux
 program also built as Debian builds its own for its .deb; each target's
 suite, under its emulator, on the artifacts just made; BUILDINFO, the VEX
-document, INDEX.md and the release notes, the SPDX document, and last
-SHA256SUMS over every file of the release, and its signature.
+document, the apt repository of the .debs (packaging/apt_repository.py),
+INDEX.md and the release notes, the SPDX document, and last SHA256SUMS
+over every file of the release, and the signatures.
 
 A failure stops the release. Two runs on the same commit write the same
 bytes, from any path and at any time. The release is made in a folder
@@ -42,6 +43,7 @@ import tarfile
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import apt_repository  # noqa: E402
 import build as facts  # noqa: E402
 import components  # noqa: E402
 import documents  # noqa: E402
@@ -233,11 +235,15 @@ def make(staging, work, commit, epoch, version, chosen, tests, sources, key):
     # The index says which file fits which machine, read from the files,
     # and how to check a download, where it is signed; the SPDX document
     # describes every file but itself and those that check the release.
+    # The .debs, where they are, make the folder an apt repository too.
+    listed = apt_repository.write(staging, version, epoch)
+    if listed:
+        say(f"apt repository: {' '.join(listed)}" + ("" if key else "; unsigned, as the release is"))
     documents.write_index(staging, version, os.path.join(src, "CHANGELOG.md"), bool(key))
     documents.write_spdx(staging, commit, version, epoch, every)
     sha256sums(staging)
     if key:
-        say(f"SHA256SUMS signed by {run_out(['bash', os.path.join(src, 'packaging', 'sign.sh'), staging, key])}")
+        say(f"SHA256SUMS{' and the apt repository' if listed else ''} signed by {run_out(['bash', os.path.join(src, 'packaging', 'sign.sh'), staging, key])}")
     else:
         say("SHA256SUMS is not signed: --sign KEY signs it")
     # Its modes are the release's own, not the umask's: every folder 0755

@@ -81,6 +81,9 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 # not sync every file it unpacks to the disk, which on a busy machine is
 # much of the time an install of the tests' packages takes.
 echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/temperatura-unsafe-io"
+# The checks that add an apt source and install packages run only on a
+# system that says it is the tests' own.
+echo "made by tools/debian.sh for the tests alone" >"$root/etc/temperatura-tests-own-system"
 
 rm -rf "${root:?}$clone"
 git clone -q --no-hardlinks "$PWD" "$root$clone"

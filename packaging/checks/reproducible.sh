@@ -7,7 +7,7 @@
 # modes as another: in a release, as that release's own artifacts
 # (TEMPERATURA_ARTIFACTS), the source archive, tar.gz, Debian package and
 # zips; in the suite, as a second release made under the first settings,
-# every file but the signature, whose time is the clock's. faketime moves the clock only: by
+# every file but the signatures, whose time is the clock's. faketime moves the clock only: by
 # default it would move the times that files report too. The suites,
 # which these releases would run, are the ones running this, and the
 # sources are Debian's own files, fetched from a mirror. The targets are
@@ -57,7 +57,10 @@ odd=$(listing "$work/bb/dist" | grep -Ev '^(755 d|644 f) ' || true)
 # Each target gives a package or two, and the release four files of its own.
 files=$(cd "$work/bb/dist" && find . -type f | LC_ALL=C sort)
 (($(wc -l <<<"$files") >= ${#presets[@]} + 4)) || fail "the release holds only: $files"
-[[ -s $work/bb/dist/SHA256SUMS.asc ]] || fail "the release is not signed"
+[[ -s $work/bb/dist/SHA256SUMS.asc && -s $work/bb/dist/dists/stable/InRelease ]] ||
+  fail "the release or its apt repository is not signed"
+signature='@(./SHA256SUMS.asc|./dists/*/InRelease|./dists/*/Release.gpg)'
+
 compared=()
 for name in $files; do
   # The release being made has its packages yet, not the files that
@@ -65,7 +68,8 @@ for name in $files; do
   if [[ -n ${TEMPERATURA_ARTIFACTS:-} ]]; then
     [[ $name == ./temperatura[-_]*.@(tar.gz|deb|zip) && -e $reference/$name ]] || continue
   fi
-  [[ $name != ./SHA256SUMS.asc ]] || continue
+  # shellcheck disable=SC2053 # $signature is a pattern
+  [[ $name != $signature ]] || continue
   cmp "$reference/$name" "$work/bb/dist/$name" || fail "$name differs between the two releases"
   echo "${name#./}: the same bytes from both releases"
   compared+=("$name")
@@ -74,12 +78,14 @@ done
 [[ " ${compared[*]} " == *" ./temperatura-$(project_version "$source").tar.gz "* ]] ||
   fail "the source archive was not compared; compared: ${compared[*]}"
 # The SPDX document describes every file, with the checksum it has, and
-# SHA256SUMS lists every file of the release but itself, its signature
-# and the key, the SPDX document and sources/ among them.
+# SHA256SUMS lists every file of the release but itself, the signatures
+# and the key, the SPDX document, the apt repository's lists and sources/
+# among them.
 debian_python "$source/packaging/checks/spdx.py" "$work/bb/dist"
 listed=$(cut -d' ' -f3- "$work/bb/dist/SHA256SUMS")
 present=$(cd "$work/bb/dist" && find . -type f ! -path ./SHA256SUMS ! -path ./SHA256SUMS.asc \
-  ! -path ./signing-key.asc -printf '%P\n' | LC_ALL=C sort)
+  ! -path ./signing-key.asc ! -path './dists/*/InRelease' ! -path './dists/*/Release.gpg' -printf '%P\n' |
+  LC_ALL=C sort)
 [[ $listed == "$present" ]] || fail "SHA256SUMS lists $listed where the release holds $present"
 # The source archive stands on its own: outside git, it builds and passes
 # its suite, where the checks of what a release makes from a commit skip,

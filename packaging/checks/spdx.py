@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 """Checks a release's SPDX document against the release itself: every file
-but the document and those that check the release (SHA256SUMS, its
-signature and the key) is described, with the SHA256 it has; every
+but the document and those that check the release (SHA256SUMS, the
+signatures of it and of the apt repository, and the key) is described, with the SHA256 it has; every
 LicenseRef it uses has its text; every package URL is canonical, and a
 Debian package's of an architecture its release has; and, given the
 builds, every Debian package that owns a file of a program's link map is
@@ -56,7 +56,8 @@ def main(argv):
         sha256 = [s.split(": ", 1)[1] for s in sums if s.startswith("SHA256")]
         if name:
             described[name[2:]] = sha256[0] if sha256 else None
-    undescribed = (spdx[0], "SHA256SUMS", "SHA256SUMS.asc", "signing-key.asc")
+    undescribed = (spdx[0], "SHA256SUMS", "SHA256SUMS.asc", "signing-key.asc", "dists/stable/InRelease",
+                   "dists/stable/Release.gpg")
     for folder, _, files in os.walk(release):
         for n in files:
             path = os.path.relpath(os.path.join(folder, n), release)
