@@ -38,7 +38,7 @@ import components
 import program
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import markdown  # noqa: E402
-from build import compile_command, machine_arch  # noqa: E402
+from build import compile_command, copyright_holder, machine_arch  # noqa: E402
 
 # BUILDINFO
 
@@ -337,8 +337,7 @@ def artifacts(release, builds):
     """(file name, build, kind) of each artifact a build made."""
     found = []
     for build in builds:
-        # A Debian build (packaging/package.py) sets no link mode of the release's.
-        if components.build_value(build, "system") == "Linux" and not components.build_value(build, "link"):
+        if components.build_value(build, "kind") == "debian":
             found.append((components.build_value(build, "deb"), build, "deb"))
             continue
         archive = components.build_value(build, "archive")
@@ -374,8 +373,7 @@ def write_spdx(release, commit, version, epoch, builds):
         f"Created: {created}",
     ]
     header = len(out)
-    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "LICENSE"), encoding="utf-8") as f:
-        copyright_line = next(line.strip() for line in f if line.startswith("Copyright"))
+    copyright_line = "Copyright (c) " + copyright_holder(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
     def package(spdxid, name, package_version, file_name, supplied_by, licence, copyright_text, purl=None):
         out.extend(["", f"PackageName: {name}", f"SPDXID: {spdxid}", f"PackageVersion: {package_version}"])

@@ -31,7 +31,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import components  # noqa: E402
 import markdown  # noqa: E402
 import program  # noqa: E402
-from build import machine_arch, run  # noqa: E402
+from build import copyright_holder, machine_arch, run  # noqa: E402
 
 ROOT = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 MAINTAINER = "temperatura maintainers <maintainers@temperatura.invalid>"
@@ -53,7 +53,7 @@ def debian_build(source, preset, build, arch):
     # than replacing those.
     env = dict(os.environ, CXXFLAGS=f"{flags('CPPFLAGS')} {flags('CXXFLAGS')}", LDFLAGS=flags("LDFLAGS"))
     run(["cmake", "--preset", preset, "-B", build, "--fresh", "--no-warn-unused-cli", "-DBUILD_TESTING=OFF",
-         "-DCMAKE_BUILD_TYPE=None", "-DTEMPERATURA_WERROR=OFF", "-DTEMPERATURA_LINK=",
+         "-DTEMPERATURA_DEBIAN_BUILD=ON", "-DCMAKE_BUILD_TYPE=None", "-DTEMPERATURA_WERROR=OFF", "-DTEMPERATURA_LINK=",
          "-DTEMPERATURA_STRIP=OFF", "-DTEMPERATURA_HARDEN=OFF"], cwd=source, env=env)
     run(["cmake", "--build", build])
 
@@ -354,8 +354,7 @@ def copyright_file(build):
     components it holds, each with its text or Debian's copy of it. Blank
     lines of a text are written " ."."""
     table = [c for c in components.components(build) if c["link"] == "STATIC_LINK"]
-    with open(os.path.join(ROOT, "LICENSE"), encoding="utf-8") as f:
-        holder = re.search(r"^Copyright \(c\) (.*)$", f.read(), flags=re.M).group(1)
+    holder = copyright_holder(ROOT)
     licences = ["MIT"] + sorted({c["licence"] for c in table})
     held = ", ".join(f"{c['package']} {c['version']}" for c in table)
     out = ["Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/",

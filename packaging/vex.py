@@ -152,8 +152,7 @@ def write(release, version, epoch, changelog_path, shipped, builds):
                  if c["link"] == "STATIC_LINK" and c["licence"] in components.GLIBC.values()]
         if not glibc:
             continue
-        # A Debian build (packaging/package.py) sets no link mode of the release's.
-        kind = "tar.gz" if components.build_value(build, "link") else "deb"
+        kind = "deb" if components.build_value(build, "kind") == "debian" else "tar.gz"
         products.append({"@id": f"pkg:generic/temperatura@{version}?arch={components.build_value(build, 'arch')}"
                                 f"&type={kind}",
                          "subcomponents": [{"@id": c["purl"]} for c in glibc]})

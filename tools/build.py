@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 """What a configured build says: a variable of its CMake cache, or a fact of
 its build.txt (written when it is configured); and the version that a
-source tree's project() names, before any build: the one reader of each,
+source tree's project() names, before any build, and its copyright holder
+as LICENSE says: the one reader of each,
 for the shell scripts (through tools/lib.sh) and for Python.
 
 Usage: python3 tools/build.py cache BUILD_DIR NAME
@@ -60,6 +61,13 @@ def project_version(source):
     if not found:
         raise SystemExit(f"{source}/CMakeLists.txt names no version of temperatura")
     return found.group(1)
+
+
+def copyright_holder(source):
+    """Who holds the program's copyright, and since when, as LICENSE says
+    ("2026 The temperatura authors")."""
+    with open(os.path.join(source, "LICENSE"), encoding="utf-8") as f:
+        return re.search(r"^Copyright \(c\) (.*)$", f.read(), flags=re.M).group(1)
 
 
 def run(command, cwd=None, env=None):

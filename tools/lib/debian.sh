@@ -1,8 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# This Debian machine: its own Python, what a program needs beyond the C
-# library, and the mirror its release comes from. Sourced by tools/lib.sh.
+# This Debian machine: its own Python, and the mirror its release comes
+# from. Sourced by tools/lib.sh.
 
 # Runs Debian's own python3, which has the python3-* packages; another
 # python3 may come first on the PATH.
