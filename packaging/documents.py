@@ -11,13 +11,13 @@ commit's, so two runs on one commit write the same bytes. Run it with
 Debian's own interpreter, which has python3-debian.
 
 Usage: python3 packaging/documents.py index RELEASE_DIR VERSION CHANGELOG [--signed]
-  --signed: SHA256SUMS is signed, and the index gives the commands that
-  check a download against the key the maintainers publish; without it the
-  index says the release is unsigned.
-       python3 packaging/documents.py spdx RELEASE_DIR COMMIT VERSION SOURCE_DATE_EPOCH BUILD_DIR...
-  Each BUILD_DIR is a build whose artifacts are in RELEASE_DIR: the tar.gz
-  or zip its build.txt names (a WASI build's page zip too), or the .deb of
-  a Debian build.
+  The index of the source alone, of no artifact. --signed: SHA256SUMS is
+  signed, and the index gives the commands that check a download against
+  the key the maintainers publish; without it the index says the release
+  is unsigned.
+       python3 packaging/documents.py spdx RELEASE_DIR COMMIT VERSION SOURCE_DATE_EPOCH MANIFEST [FILE...]
+  The artifacts are those MANIFEST lists (packaging/manifest.py), or of
+  them the FILEs named, each copied into RELEASE_DIR.
 """
 import glob
 import hashlib
@@ -35,6 +35,7 @@ from debian.debfile import DebFile
 
 import apt_repository
 import components
+import manifest
 import program
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import markdown  # noqa: E402
@@ -177,10 +178,12 @@ DEBIAN_RELEASES = [
 WASI_PREVIEW_1 = "wasi_snapshot_preview1"
 
 
-def describe(release, name):
-    """A line for the index: what the file is and what it needs, or None."""
+def describe(release, entry):
+    """A line for the index: what the file of a manifest's entry (or the
+    source's, of kind "source") is and what it needs."""
+    name, kind = entry["file"], entry["kind"]
     path = os.path.join(release, name)
-    if name.endswith("-linux.tar.gz"):
+    if kind == "tar.gz":
         with tarfile.open(path) as tar:
             member = next(m for m in tar.getmembers() if m.name.endswith("/temperatura"))
             arch, mode, kernel, glibc = program.elf_facts(tar.extractfile(member).read())
@@ -189,7 +192,7 @@ def describe(release, name):
         else:
             needs = "no library: it holds its own C library, and runs on any Linux system"
         return f"| `{name}` | Linux, {arch} | {mode} | Linux {kernel} or later; {needs} |"
-    if name.endswith(".deb"):
+    if kind == "deb":
         deb = DebFile(path)
         control = deb.debcontrol()
         depends = control["Depends"]
@@ -205,41 +208,42 @@ def describe(release, name):
         installs = installs or f"neither Debian 12 nor 13, which have no {deb_arch}"
         return (f"| `{name}` | Debian, {arch}; `dpkg --print-architecture`: {deb_arch} | {mode} | {installs} "
                 f"(Depends: {depends}): the system's C library, which apt updates; Linux {kernel} or later |")
-    if name.endswith(("-wasm32-wasi.zip", "-web.zip")):
+    if entry["arch"] == "wasm32-wasi":
         with zipfile.ZipFile(path) as z:
             member = next(n for n in z.namelist() if n.endswith("/temperatura.wasm"))
             imports = program.wasm_imports(z.read(member))
         modules = sorted({module for module, _ in imports})
         needs = (f"it imports {len(imports)} functions of {', '.join(modules)} and nothing else: "
                  if modules == [WASI_PREVIEW_1] else f"imports of {', '.join(modules)}: ")
-        if name.endswith("-web.zip"):
+        if kind == "web":
             return (f"| `{name}` | a web browser with WebAssembly (tested in Chromium) | a page that runs the WASI program | "
                     "a static web server for the unpacked folder (`python3 -m http.server` in it), then its "
                     "index.html; the page gives the program the WASI calls it makes |")
         return (f"| `{name}` | any system, any CPU, with a WASI runtime | WebAssembly, its own C library | "
                 f"{needs}a WASI preview 1 runtime, such as node 20 (`node wasi-run.mjs temperatura.wasm`) |")
-    if name.endswith(".zip"):
+    if kind == "zip":
         with zipfile.ZipFile(path) as z:
             member = next(n for n in z.namelist() if n.endswith(".exe"))
             arch, windows, dlls = program.pe_facts(z.read(member))
         return (f"| `{name}` | Windows, {arch} | static, no DLL of its own | {windows}; "
                 f"Windows' own {', '.join(dlls)} |")
-    if name.endswith(".tar.gz"):
-        return f"| `{name}` | the source | | CMake and a C++17 compiler (README.md) |"
-    return None
+    return f"| `{name}` | the source | | CMake and a C++17 compiler (README.md) |"
 
 
-def write_index(release, version, changelog, signed):
+def write_index(release, version, changelog, signed, made):
     """Writes RELEASE/RELEASE-NOTES.md, this version's entry of CHANGELOG.md,
-    and RELEASE/INDEX.md, which says which download fits which machine,
-    read from the program inside each archive itself, and a .deb's Depends
-    from its control file; and how to check a download: against the key
-    the maintainers publish where the release is signed (SHA256SUMS.asc)."""
+    and RELEASE/INDEX.md, which says which download fits which machine (the
+    artifacts of the manifest's entries made, and the source), read from the
+    program inside each archive itself, and a .deb's Depends from its
+    control file; and how to check a download: against the key the
+    maintainers publish where the release is signed (SHA256SUMS.asc)."""
     with open(changelog, encoding="utf-8") as f:
         entry = markdown.section(f.read(), f"## {version} - ")
     with open(os.path.join(release, "RELEASE-NOTES.md"), "w", encoding="utf-8") as f:
         f.write(f"# temperatura {version}\n\n" + "\n".join(entry).strip("\n") + "\n")
-    rows = [r for r in (describe(release, n) for n in sorted(os.listdir(release))) if r]
+    source = {"file": f"temperatura-{version}.tar.gz", "kind": "source", "arch": None}
+    listed = list(made) + ([source] if os.path.exists(os.path.join(release, source["file"])) else [])
+    rows = [describe(release, e) for e in sorted(listed, key=lambda e: e["file"])]
     if signed:
         signature = ("SHA256SUMS is signed: `SHA256SUMS.asc` is its signature, by the key in "
                      "`signing-key.asc`. What vouches for that key is its fingerprint as the maintainers "
@@ -329,34 +333,10 @@ def supplier(maintainer):
     return f"{'Organization' if team else 'Person'}: {name} ({mail})"
 
 
-# What a package URL's arch says of an artifact that no Debian architecture names.
-NON_DEBIAN_ARCH = {"Windows": "win64", "WASI": "wasm32-wasi"}
-
-
-def artifacts(release, builds):
-    """(file name, build, kind) of each artifact a build made."""
-    found = []
-    for build in builds:
-        if components.build_value(build, "kind") == "debian":
-            found.append((components.build_value(build, "deb"), build, "deb"))
-            continue
-        archive = components.build_value(build, "archive")
-        system = components.build_value(build, "system")
-        if system == "WASI":
-            found.append((archive + ".zip", build, "zip"))
-            found.append((components.build_value(build, "page") + ".zip", build, "web"))
-            continue
-        extension = ".zip" if system == "Windows" else ".tar.gz"
-        found.append((archive + extension, build, extension.lstrip(".")))
-    for name, _, _ in found:
-        if not os.path.exists(os.path.join(release, name)):
-            raise SystemExit(f"{name} is not in {release}")
-    return found
-
-
-def write_spdx(release, commit, version, epoch, builds):
+def write_spdx(release, commit, version, epoch, made):
     """Writes the release's SPDX 2.3 document, temperatura-VERSION.spdx: every
-    file of the release, each artifact a package, and each component that
+    file of the release, each artifact (the manifest's entries made) a
+    package, and each component that
     the linker put into an artifact's program a package of its own, with
     its supplier, version and package URL, related to the artifact by
     STATIC_LINK or DYNAMIC_LINK. It describes every file but itself and
@@ -399,15 +379,17 @@ def write_spdx(release, commit, version, epoch, builds):
         relationships.append("SPDXRef-DOCUMENT DESCRIBES SPDXRef-Package-source")
         described.add(source_name)
     held, tables = {}, {}
-    for name, build, kind in artifacts(release, builds):
+    for entry in made:
+        name, build = entry["file"], entry["build"]
+        if not os.path.exists(os.path.join(release, name)):
+            raise SystemExit(f"{name} is not in {release}")
         table = components.components(build)
         tables[name] = table
         static = sorted({c["licence"] for c in table if c["link"] == "STATIC_LINK"})
         licence = " AND ".join(["MIT"] + [f"({l})" if " " in l else l for l in static])
-        arch = NON_DEBIAN_ARCH.get(components.build_value(build, "system")) or components.build_value(build, "arch")
         artifact_id = "SPDXRef-Package-" + spdx_id(name)
         package(artifact_id, "temperatura", version, name, f"Organization: {AUTHORS}", licence,
-                copyright_line, f"pkg:generic/temperatura@{version}?arch={arch}&type={kind}")
+                copyright_line, f"pkg:generic/temperatura@{version}?arch={entry['arch']}&type={entry['kind']}")
         relationships.append(f"SPDXRef-DOCUMENT DESCRIBES {artifact_id}")
         if has_source:
             relationships.append(f"{artifact_id} GENERATED_FROM SPDXRef-Package-source")
@@ -450,9 +432,10 @@ def write_spdx(release, commit, version, epoch, builds):
 
 def main(argv):
     if len(argv) in (5, 6) and argv[1] == "index" and argv[5:] in ([], ["--signed"]):
-        write_index(*argv[2:5], len(argv) == 6)
+        write_index(*argv[2:5], len(argv) == 6, [])
     elif len(argv) >= 7 and argv[1] == "spdx":
-        write_spdx(*argv[2:6], [os.path.realpath(b) for b in argv[6:]])
+        _, made = manifest.read(argv[6])
+        write_spdx(*argv[2:6], [e for e in made if not argv[7:] or e["file"] in argv[7:]])
     else:
         sys.exit(__doc__[__doc__.index("Usage:"):])
 

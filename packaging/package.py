@@ -29,6 +29,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import components  # noqa: E402
+import manifest  # noqa: E402
 import markdown  # noqa: E402
 import program  # noqa: E402
 from build import copyright_holder, machine_arch, run  # noqa: E402
@@ -206,11 +207,18 @@ def zip_folder(folder, name, out, epoch, program_name):
                 z.writestr(info, f.read(), compresslevel=9)
 
 
+# What a package URL's arch says of an artifact that no Debian architecture names.
+NON_DEBIAN_ARCH = {"Windows": "win64", "WASI": "wasm32-wasi"}
+
+
 def make(build, out, epoch, debian=None):
     """Makes every artifact of a build into folder out, the Debian package
-    from its Debian build where one is given; returns their paths."""
+    from its Debian build where one is given; returns their entries for the
+    manifest (packaging/manifest.py), in the order made. The one place
+    that names an artifact's file."""
     system = components.build_value(build, "system")
     program_name = components.build_value(build, "program")
+    arch = NON_DEBIAN_ARCH.get(system) or components.build_value(build, "arch")
     made = []
     text = notices(build)
     if system == "Windows":
@@ -226,13 +234,14 @@ def make(build, out, epoch, debian=None):
             with open(os.path.join(folder, "THIRD-PARTY-NOTICES.txt"), "w", encoding="utf-8", newline="") as f:
                 f.write(text)
             if system == "Linux":
-                made.append(os.path.join(out, name + ".tar.gz"))
-                tar_gz(folder, name, made[-1], epoch, program_name)
+                tar_gz(folder, name, os.path.join(out, name + ".tar.gz"), epoch, program_name)
+                made.append(manifest.entry(out, name + ".tar.gz", "tar.gz", arch, build, build))
             else:
-                made.append(os.path.join(out, name + ".zip"))
-                zip_folder(folder, name, made[-1], epoch, program_name)
+                zip_folder(folder, name, os.path.join(out, name + ".zip"), epoch, program_name)
+                kind = "web" if component == "page" else "zip"
+                made.append(manifest.entry(out, name + ".zip", kind, arch, build, build))
     if debian:
-        made.append(deb(debian, out, epoch))
+        made.append(manifest.entry(out, os.path.basename(deb(debian, out, epoch)), "deb", arch, debian, build))
     return made
 
 

@@ -29,9 +29,10 @@ Usage: python3 packaging/release.py [--no-tests] [--no-sources] [--sign KEY] [OU
   mirror; a sysroot not yet in this machine's cache is still fetched.
        python3 packaging/release.py --artifacts BUILD_DIR
   Makes a build's artifacts, as a release makes them, into BUILD_DIR/artifacts
-  (its Debian build beside it), for the checks of its suite; inside a
-  release (TEMPERATURA_ARTIFACTS names its folder) it makes none, and the
-  checks take the release's own.
+  (its Debian build beside it), with their manifest, BUILD_DIR/artifacts.json
+  (packaging/manifest.py), for the checks of its suite; inside a release
+  (TEMPERATURA_MANIFEST names the release's manifest) it makes none, and
+  the checks take the release's own.
 """
 import datetime
 import hashlib
@@ -47,6 +48,7 @@ import apt_repository  # noqa: E402
 import build as facts  # noqa: E402
 import components  # noqa: E402
 import documents  # noqa: E402
+import manifest  # noqa: E402
 import markdown  # noqa: E402
 import package  # noqa: E402
 
@@ -75,8 +77,8 @@ def debian_build_of(build):
 
 def artifacts_of_build(build):
     """The suite's artifacts of a build: made once, into BUILD/artifacts."""
-    if os.environ.get("TEMPERATURA_ARTIFACTS"):
-        print(f"the release's own artifacts, in {os.environ['TEMPERATURA_ARTIFACTS']}")
+    if os.environ.get("TEMPERATURA_MANIFEST"):
+        print(f"the release's own artifacts, as {os.environ['TEMPERATURA_MANIFEST']} lists them")
         return
     build = os.path.realpath(build)
     out = os.path.join(build, "artifacts")
@@ -87,8 +89,10 @@ def artifacts_of_build(build):
     if facts.build_value(build, "system") == "Linux":
         debian = debian_build_of(build)
         package.debian_build(ROOT, os.path.basename(build), debian, facts.build_value(build, "arch"))
-    for path in package.make(build, out, int(os.environ["SOURCE_DATE_EPOCH"]), debian):
-        print(path)
+    made = package.make(build, out, int(os.environ["SOURCE_DATE_EPOCH"]), debian)
+    manifest.write(os.path.join(build, "artifacts.json"), out, made)
+    for entry in made:
+        print(os.path.join(out, entry["file"]))
 
 
 def installed_or_stop(packages):
@@ -103,14 +107,19 @@ def installed_or_stop(packages):
         sys.exit(f"not installed: {' '.join(lacking)}; install them with:\n  {sudo}apt-get install {' '.join(lacking)}")
 
 
-def sha256sums(release):
+def sha256sums(release, made):
     """SHA256SUMS over every file of the release, sources/ included, but
-    those that check it."""
+    those that check it; an artifact that is not what the manifest says was
+    made (made: its entries) stops the release."""
     names = documents.release_files(release, documents.CHECKS)
+    made = {e["file"]: e["sha256"] for e in made}
     with open(os.path.join(release, "SHA256SUMS"), "w", encoding="utf-8") as out:
         for name in names:
             with open(os.path.join(release, name), "rb") as f:
-                out.write(f"{hashlib.sha256(f.read()).hexdigest()}  {name}\n")
+                sha256 = hashlib.sha256(f.read()).hexdigest()
+            if made.get(name, sha256) != sha256:
+                sys.exit(f"{name} changed after it was made: the manifest gives it the SHA-256 {made[name]}")
+            out.write(f"{sha256}  {name}\n")
 
 
 def release(out, chosen, tests, sources, key):
@@ -192,21 +201,25 @@ def make(staging, work, commit, epoch, version, chosen, tests, sources, key):
         subprocess.run(["bash", os.path.join(src, "packaging", "sources.sh"), os.path.join(staging, "sources"),
                         *wanted], check=True)
 
-    # Each target's artifacts, then its suite, whose checks of what users
-    # install take those artifacts.
-    every = []
+    # Each target's artifacts, listed in the release's manifest as they are
+    # made, then its suite, whose checks of what users install take those
+    # artifacts.
+    made = []
+    listed = os.path.join(work, "artifacts.json")
+    checks_env = dict(os.environ, TEMPERATURA_MANIFEST=listed)
     for preset, build in builds:
         debian = None
         if facts.build_value(build, "system") == "Linux":
             say(f"{preset}: Debian build")
             debian = debian_build_of(build)
             package.debian_build(src, preset, debian, facts.build_value(build, "arch"))
-        package.make(build, staging, epoch, debian)
-        every += [build] + ([debian] if debian else [])
+        made += package.make(build, staging, epoch, debian)
+        manifest.write(listed, staging, made)
         if tests:
             say(f"{preset}: test")
             subprocess.run(["ctest", "--preset", preset, "-j", str(os.cpu_count())], cwd=src, check=True,
-                           stdout=sys.stderr, env=dict(os.environ, TEMPERATURA_ARTIFACTS=staging))
+                           stdout=sys.stderr, env=checks_env)
+    every = list(dict.fromkeys(e["build"] for e in made))
 
     # The suites ran in the source archive, outside git, which so passes its
     # own suite, and where the check of what a release makes from a commit
@@ -216,8 +229,7 @@ def make(staging, work, commit, epoch, version, chosen, tests, sources, key):
     if tests:
         say("this commit's release once more, from another path")
         subprocess.run(["bash", os.path.join(ROOT, "packaging", "checks", "reproducible.sh"),
-                        os.path.join(src, "build", "release")], check=True, stdout=sys.stderr,
-                       env=dict(os.environ, TEMPERATURA_ARTIFACTS=staging))
+                        os.path.join(src, "build", "release")], check=True, stdout=sys.stderr, env=checks_env)
 
     documents.write_buildinfo(staging, commit, version, epoch, src, every)
     # The CVEs that a later glibc of this Debian release fixes, from its own
@@ -229,21 +241,21 @@ def make(staging, work, commit, epoch, version, chosen, tests, sources, key):
         later = run_out(["bash", os.path.join(src, "packaging", "later-glibc.sh"), changelog])
         say(f"VEX: the CVEs that glibc {later} fixes")
         vex.write(staging, version, epoch, changelog,
-                  run_out(["bash", os.path.join(src, "cmake", "debian-sysroot.sh"), "--version"]), every)
+                  run_out(["bash", os.path.join(src, "cmake", "debian-sysroot.sh"), "--version"]), made)
     else:
         say("no VEX document: --no-sources fetches nothing, the later glibc's changelog included")
     # The index says which file fits which machine, read from the files,
     # and how to check a download, where it is signed; the SPDX document
     # describes every file but itself and those that check the release.
     # The .debs, where they are, make the folder an apt repository too.
-    listed = apt_repository.write(staging, version, epoch)
-    if listed:
-        say(f"apt repository: {' '.join(listed)}" + ("" if key else "; unsigned, as the release is"))
-    documents.write_index(staging, version, os.path.join(src, "CHANGELOG.md"), bool(key))
-    documents.write_spdx(staging, commit, version, epoch, every)
-    sha256sums(staging)
+    archs = apt_repository.write(staging, version, epoch)
+    if archs:
+        say(f"apt repository: {' '.join(archs)}" + ("" if key else "; unsigned, as the release is"))
+    documents.write_index(staging, version, os.path.join(src, "CHANGELOG.md"), bool(key), made)
+    documents.write_spdx(staging, commit, version, epoch, made)
+    sha256sums(staging, made)
     if key:
-        say(f"SHA256SUMS{' and the apt repository' if listed else ''} signed by {run_out(['bash', os.path.join(src, 'packaging', 'sign.sh'), staging, key])}")
+        say(f"SHA256SUMS{' and the apt repository' if archs else ''} signed by {run_out(['bash', os.path.join(src, 'packaging', 'sign.sh'), staging, key])}")
     else:
         say("SHA256SUMS is not signed: --sign KEY signs it")
     # Its modes are the release's own, not the umask's: every folder 0755

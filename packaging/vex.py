@@ -20,9 +20,10 @@ has python3-debian.
 Usage: python3 packaging/vex.py check MAP...
          holds each justification to each link map: fails, naming the CVE,
          where a program holds what its justification says it lacks
-       python3 packaging/vex.py write RELEASE_DIR VERSION SOURCE_DATE_EPOCH CHANGELOG SHIPPED BUILD...
+       python3 packaging/vex.py write RELEASE_DIR VERSION SOURCE_DATE_EPOCH CHANGELOG SHIPPED [MANIFEST]
          CHANGELOG is the later glibc's changelog.Debian; SHIPPED the glibc
-         version that the programs hold
+         version that the programs hold; the products are the artifacts
+         MANIFEST lists (packaging/manifest.py), none without it
 """
 import datetime
 import email.utils
@@ -37,6 +38,7 @@ from debian.changelog import Changelog
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 
 import components  # noqa: E402
+import manifest  # noqa: E402
 import program  # noqa: E402
 
 # Each CVE: its status, and for not_affected the justification, the
@@ -131,7 +133,9 @@ def check(maps):
     return 1 if failed else 0
 
 
-def write(release, version, epoch, changelog_path, shipped, builds):
+def write(release, version, epoch, changelog_path, shipped, made):
+    """Writes the release's VEX document, of the artifacts of the manifest's
+    entries made."""
     with open(changelog_path, encoding="utf-8") as f:
         uploads = later_uploads(f.read(), shipped)
     cves = list(dict.fromkeys(cve for _, named in uploads for cve in named))
@@ -143,18 +147,17 @@ def write(release, version, epoch, changelog_path, shipped, builds):
     # program holds those, a .deb's too), named as the SPDX document names
     # it, with those parts' packages as its subcomponents.
     products = []
-    for build in builds:
-        if components.build_value(build, "system") != "Linux":
+    for entry in made:
+        if entry["kind"] not in ("tar.gz", "deb"):
             continue
+        build = entry["build"]
         # glibc's parts are under its licences, whichever package gave them
         # (glibc's own, or a cross package built from it).
         glibc = [c for c in components.components(build)
                  if c["link"] == "STATIC_LINK" and c["licence"] in components.GLIBC.values()]
         if not glibc:
             continue
-        kind = "deb" if components.build_value(build, "kind") == "debian" else "tar.gz"
-        products.append({"@id": f"pkg:generic/temperatura@{version}?arch={components.build_value(build, 'arch')}"
-                                f"&type={kind}",
+        products.append({"@id": f"pkg:generic/temperatura@{version}?arch={entry['arch']}&type={entry['kind']}",
                          "subcomponents": [{"@id": c["purl"]} for c in glibc]})
     # Made again from the same commit, the document changes only when a
     # later glibc is uploaded: its version counts those uploads, and it was
@@ -191,8 +194,8 @@ def write(release, version, epoch, changelog_path, shipped, builds):
 def main(argv):
     if len(argv) >= 3 and argv[1] == "check":
         sys.exit(check(argv[2:]))
-    if len(argv) >= 7 and argv[1] == "write":
-        write(*argv[2:7], [os.path.realpath(b) for b in argv[7:]])
+    if len(argv) in (7, 8) and argv[1] == "write":
+        write(*argv[2:7], manifest.read(argv[7])[1] if argv[7:] else [])
         return
     sys.exit(__doc__[__doc__.index("Usage:"):])
 

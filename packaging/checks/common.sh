@@ -35,44 +35,29 @@ from_git() {
   exit 77
 }
 
-# The path of this build's artifact of the given kind (tarball, deb, zip,
-# wasm or web), as the release made it: in a release, the release's own
-# (TEMPERATURA_ARTIFACTS names its folder); in the suite, the one that
-# package.artifacts made into the build, once for every check.
+# The path of this build's artifact of the given kind (tar.gz, deb, zip or
+# web), as the manifest of the artifacts lists it (packaging/manifest.py):
+# in a release, the release's own (TEMPERATURA_MANIFEST names its
+# manifest); in the suite, the one that package.artifacts made into the
+# build, once for every check. It fails, on standard error, where there is
+# none.
 artifact() {
-  local name
-  case $1 in
-    tarball) name=$(build_value "$build" archive).tar.gz ;;
-    deb) name=$(build_value "$build" deb) ;;
-    zip | wasm) name=$(build_value "$build" archive).zip ;;
-    web) name=$(build_value "$build" page).zip ;;
-  esac
-  local path=${TEMPERATURA_ARTIFACTS:-$build/artifacts}/$name
-  # On standard error: the caller takes standard output for the path.
-  [[ -f $path ]] || { echo "no $path: package.artifacts makes it" >&2; exit 1; }
-  echo "$path"
+  debian_python "$source/packaging/manifest.py" path "$1" "$build"
 }
 
-# The build a Debian package was made from: the preset's Debian build, beside it.
-# shellcheck disable=SC2034 # for the checks that source this file
-debian_build=$build-debian
-
-# The SPDX document of a folder that holds the artifacts given, all made
-# from one build (by default this one), relates to each artifact every
-# package that owns a file of its program's link map:
-# spdx_relates_components [--from BUILD_DIR] ARTIFACT...
+# The SPDX document of a folder that holds this build's artifacts of the
+# kinds given relates to each artifact every package that owns a file of
+# its program's link map: spdx_relates_components KIND...
 spdx_relates_components() {
-  local from=$build folder artifact described=()
-  if [[ $1 == --from ]]; then
-    from=$2
-    shift 2
-  fi
+  local folder kind path names=() described=()
   folder=$(mktemp -d "$work/spdx.XXXXXX")
-  for artifact in "$@"; do
-    cp "$artifact" "$folder"
-    described+=("$(basename "$artifact")=$from")
+  for kind in "$@"; do
+    path=$(artifact "$kind")
+    cp "$path" "$folder"
+    names+=("$(basename "$path")")
+    described+=("$(basename "$path")=$(debian_python "$source/packaging/manifest.py" build "$kind" "$build")")
   done
-  debian_python "$source/packaging/documents.py" spdx "$folder" check "$(build_value "$from" version)" \
-    "${SOURCE_DATE_EPOCH:-0}" "$from"
+  debian_python "$source/packaging/documents.py" spdx "$folder" check "$(build_value "$build" version)" \
+    "${SOURCE_DATE_EPOCH:-0}" "$(debian_python "$source/packaging/manifest.py" file "$build")" "${names[@]}"
   debian_python "$source/packaging/checks/spdx.py" "$folder" "${described[@]}"
 }

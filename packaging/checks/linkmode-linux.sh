@@ -9,7 +9,7 @@
 # Usage: bash packaging/checks/linkmode-linux.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 archive=$(build_value "$build" archive)
-tar -xzf "$(artifact tarball)" -C "$work" "$archive/temperatura"
+tar -xzf "$(artifact tar.gz)" -C "$work" "$archive/temperatura"
 program=$work/$archive/temperatura
 arch=$(preset_value "$(basename "$build")" TEMPERATURA_DEBIAN_ARCH)
 mode=$(debian_python "$source/packaging/link_mode.py" "$program" "${arch:-$(dpkg --print-architecture)}")

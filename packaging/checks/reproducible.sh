@@ -5,7 +5,7 @@
 # length, with its sysroot at another path, under another umask, time zone
 # and clock, and signed with a throwaway key, must give the same bytes and
 # modes as another: in a release, as that release's own artifacts
-# (TEMPERATURA_ARTIFACTS), the source archive, tar.gz, Debian package and
+# (TEMPERATURA_MANIFEST lists them), the source archive, tar.gz, Debian package and
 # zips; in the suite, as a second release made under the first settings,
 # every file but the signatures, whose time is the clock's. faketime moves the clock only: by
 # default it would move the times that files report too. The suites,
@@ -30,7 +30,8 @@ trap 'gpgconf --kill all 2>/dev/null || true; rm -rf "$work"' EXIT
 key=check@temperatura.invalid
 gpg --batch --quiet --passphrase '' --quick-gen-key "temperatura check <$key>" ed25519 sign never 2>/dev/null
 # The release whose files this one is held to: the release being made, or one made here.
-reference=${TEMPERATURA_ARTIFACTS:-}
+reference=
+[[ -z ${TEMPERATURA_MANIFEST:-} ]] || reference=$(debian_python "$source/packaging/manifest.py" folder "$build")
 if [[ -z $reference ]]; then
   git clone -q "$source" "$work/a"
   (umask 022 && TZ=UTC0 debian_python "$work/a/packaging/release.py" --no-tests --no-sources --sign "$key" \
@@ -43,12 +44,12 @@ git clone -q "$source" "$work/bb"
 sysroot=$(cache_value "$build" TEMPERATURA_SYSROOT_DIR)
 mkdir -p "$work/cache/temperatura/sysroot"
 [[ -z $sysroot ]] || cp -a "$sysroot" "$work/cache/temperatura/sysroot/"
-(umask 077 && TZ=XYZ-14 NO_FAKE_STAT=1 XDG_CACHE_HOME=$work/cache faketime -f +400d env -u TEMPERATURA_ARTIFACTS \
+(umask 077 && TZ=XYZ-14 NO_FAKE_STAT=1 XDG_CACHE_HOME=$work/cache faketime -f +400d env -u TEMPERATURA_MANIFEST \
   /usr/bin/python3 "$work/bb/packaging/release.py" --no-tests --no-sources --sign "$key" "$work/bb/dist" \
   "${presets[@]}") >/dev/null
 # The same files, with the same modes: 0755 a folder, 0644 a file.
 listing() { (cd "$1" && find . -printf '%m %y %p\n' | LC_ALL=C sort -k3); }
-if [[ -z ${TEMPERATURA_ARTIFACTS:-} ]]; then
+if [[ -z ${TEMPERATURA_MANIFEST:-} ]]; then
   [[ $(listing "$reference") == "$(listing "$work/bb/dist")" ]] ||
     fail "the releases hold other files or modes: $(diff <(listing "$reference") <(listing "$work/bb/dist"))"
 fi
@@ -65,7 +66,7 @@ compared=()
 for name in $files; do
   # The release being made has its packages yet, not the files that
   # describe them, and only those of its own targets.
-  if [[ -n ${TEMPERATURA_ARTIFACTS:-} ]]; then
+  if [[ -n ${TEMPERATURA_MANIFEST:-} ]]; then
     [[ $name == ./temperatura[-_]*.@(tar.gz|deb|zip) && -e $reference/$name ]] || continue
   fi
   # shellcheck disable=SC2053 # $signature is a pattern
@@ -91,7 +92,7 @@ present=$(cd "$work/bb/dist" && find . -type f ! -path ./SHA256SUMS ! -path ./SH
 # its suite, where the checks of what a release makes from a commit skip,
 # and its checks of what ships take the artifacts it makes itself. A
 # release builds its source archive, and runs that suite, itself.
-if [[ -n ${TEMPERATURA_ARTIFACTS:-} ]]; then
+if [[ -n ${TEMPERATURA_MANIFEST:-} ]]; then
   echo "the source archive's own suite: the release's, which ran in it"
   exit 0
 fi

@@ -9,18 +9,30 @@ Debian package's of an architecture its release has; and, given the
 builds, every Debian package that owns a file of a program's link map is
 a package related to that program's artifact by STATIC_LINK.
 
+It stands apart from the code that wrote the document, and imports none of
+it: it reads the link map, finds each file's package and knows Debian's
+architectures by its own means.
+
 Usage: python3 packaging/checks/spdx.py RELEASE_DIR [ARTIFACT=BUILD_DIR...]
 """
+import glob
 import hashlib
 import os
 import re
+import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-import components  # noqa: E402
-import documents  # noqa: E402
-import program  # noqa: E402
+# The architectures of each Debian release, as its archive lists them.
+DEBIAN_ARCHITECTURES = {
+    "12": {"amd64", "arm64", "armel", "armhf", "i386", "mips64el", "mipsel", "ppc64el", "s390x"},
+    "13": {"amd64", "arm64", "armel", "armhf", "i386", "ppc64el", "riscv64", "s390x"},
+}
+# What a link map names that the program holds parts of: an archive a
+# member was taken from ("/path/libc.a(printf.o)", in GNU ld's and wasm-ld's
+# maps alike), and an object loaded whole (GNU ld's "LOAD /path/crt1.o",
+# wasm-ld's "/path/crt1.o:(_start)").
+ARCHIVE = re.compile(r"(\S+\.a)\([^)\s]+\)")
+OBJECT = re.compile(r"^LOAD (\S+\.(?:o|obj))$|\s(\S+\.o):\(", re.M)
 
 
 def fail(message):
@@ -37,6 +49,47 @@ def elements(text):
             found.append(current)
         current.setdefault(tag, []).append(value)
     return found
+
+
+def linked(build):
+    """Every file outside the build that its program's link map says the
+    program holds parts of, as the map names it, made absolute."""
+    build = os.path.realpath(build)
+    maps = sorted(glob.glob(os.path.join(build, "src", "temperatura*.map")))
+    if not maps:
+        fail(f"no link map in {build}/src")
+    with open(maps[0], encoding="utf-8", errors="surrogateescape") as f:
+        text = f.read()
+    named = ARCHIVE.findall(text) + [a or b for a, b in OBJECT.findall(text)]
+    paths = {os.path.normpath(os.path.join(build, p)) for p in named}
+    return sorted(p for p in paths if not p.startswith(build + "/"))
+
+
+def owned(build, paths):
+    """The package that owns each path: in the build's sysroot, the package
+    whose unpacked tree (.packages/NAME) holds it; elsewhere, this machine's,
+    as dpkg says (/lib and /usr/lib being one)."""
+    sysroot = ""
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("TEMPERATURA_SYSROOT_DIR:"):
+                sysroot = line.rstrip("\n").split("=", 1)[1]
+    owners, machine = {}, {}
+    for path in paths:
+        if sysroot and path.startswith(sysroot + "/"):
+            trees = sorted(glob.glob(os.path.join(sysroot, ".packages", "*")))
+            holder = next((t for t in trees if os.path.lexists(t + path[len(sysroot):])), None)
+            if holder:
+                owners[path] = os.path.basename(holder)
+        else:
+            for candidate in (path, path[4:] if path.startswith("/usr/") else "/usr" + path):
+                machine[candidate] = path
+    found = subprocess.run(["dpkg-query", "-S", *machine], capture_output=True, text=True).stdout if machine else ""
+    for line in found.splitlines():
+        package, _, path = line.partition(": ")
+        if not line.startswith("diversion ") and path in machine:
+            owners.setdefault(machine[path], package.split(",")[0].split(":")[0])
+    return owners
 
 
 def main(argv):
@@ -74,7 +127,7 @@ def main(argv):
     # A package URL is canonical, an epoch's colon not percent-encoded, and
     # a Debian package's names one that its release has: of an architecture
     # the release has, or of all.
-    archs = {f"debian-{number}": names for number, names in documents.DEBIAN_ARCHITECTURES.items()}
+    archs = {f"debian-{number}": names for number, names in DEBIAN_ARCHITECTURES.items()}
     for purl in re.findall(r"^ExternalRef: PACKAGE-MANAGER purl (\S+)$", text, flags=re.M):
         if "%3A" in purl.partition("?")[0].upper():
             fail(f"the SPDX document's package URL {purl} percent-encodes a colon")
@@ -91,12 +144,8 @@ def main(argv):
             fail(f"the SPDX document has no package for {artifact}")
         related = {packages[b]["PackageName"][0] for a, kind, b in relationships
                    if a == artifact_id and kind == "STATIC_LINK"}
-        build = components.Build(build_dir)
-        with open(build.map, encoding="utf-8", errors="surrogateescape") as f:
-            mapped = f.read()
-        paths = [build.absolute(p) for p in program.map_archives(mapped) + program.map_objects(mapped)]
-        paths = [p for p in paths if not p.startswith(build.path + "/")]
-        owners = build.owners(paths)
+        paths = linked(build_dir)
+        owners = owned(build_dir, paths)
         for path in paths:
             owner = owners.get(path)
             if owner is None or owner.split(":", 1)[0] not in related:

@@ -8,7 +8,7 @@
 # package the program holds parts of, and the SPDX document relates them.
 # Usage: bash packaging/checks/wasm.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
-wasm=$(artifact wasm)
+wasm=$(artifact zip)
 web=$(artifact web)
 listing() { (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort | tr '\n' ' '); }
 for zip in "$wasm" "$web"; do
@@ -25,5 +25,5 @@ done
 cmp "$program/temperatura.wasm" "$build/src/temperatura.wasm" || fail "the zip's program is not the build's"
 has_notices "$program/THIRD-PARTY-NOTICES.txt"
 cmp "$program/THIRD-PARTY-NOTICES.txt" "$page/THIRD-PARTY-NOTICES.txt" || fail "the two zips' notices differ"
-spdx_relates_components "$wasm" "$web"
+spdx_relates_components zip web
 bash "$dialogue/dialogue.sh" "$dialogue/dialogue.tsv" all lf node "$program/wasi-run.mjs" "$program/temperatura.wasm"

@@ -15,7 +15,7 @@ for f in temperatura.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   [[ -f $folder/$f ]] || fail "the zip lacks $f"
 done
 has_notices "$folder/THIRD-PARTY-NOTICES.txt"
-spdx_relates_components "$zip"
+spdx_relates_components zip
 for f in README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   [[ $(grep -c $'\r$' "$folder/$f") == $(wc -l <"$folder/$f") ]] || fail "$f has lines not ended in CRLF"
 done

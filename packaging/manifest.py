@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The temperatura authors
+# SPDX-License-Identifier: MIT
+"""The manifest of a folder of artifacts, written once by the code that
+makes them (packaging/package.py's make, for packaging/release.py): for
+each artifact its file name, its kind (tar.gz, deb, zip, web), the
+architecture its package URL names, its SHA-256, the build its program
+came from and the shipped build it belongs to, which is the same build
+but for a .deb's. The release's documents and the checks of what ships
+take every artifact from it, and no other code names an artifact.
+
+In the suite, package.artifacts writes BUILD_DIR/artifacts.json, of the
+folder BUILD_DIR/artifacts; in a release, TEMPERATURA_MANIFEST names the
+release's own, whose folder is the release being made.
+
+Usage: python3 packaging/manifest.py path KIND BUILD_DIR
+  Prints the path of BUILD_DIR's artifact of that kind.
+       python3 packaging/manifest.py build KIND BUILD_DIR
+  Prints the build that artifact's program came from (a .deb's Debian build).
+       python3 packaging/manifest.py folder BUILD_DIR
+  Prints the folder the manifest lists.
+       python3 packaging/manifest.py file BUILD_DIR
+  Prints the manifest's own path.
+"""
+import hashlib
+import json
+import os
+import sys
+
+
+def entry(folder, name, kind, arch, build, of):
+    """The manifest's entry of the artifact folder/name, just made."""
+    with open(os.path.join(folder, name), "rb") as f:
+        sha256 = hashlib.sha256(f.read()).hexdigest()
+    return {"file": name, "kind": kind, "arch": arch, "sha256": sha256, "build": os.path.realpath(build),
+            "of": os.path.realpath(of)}
+
+
+def write(path, folder, entries):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump({"folder": os.path.realpath(folder), "artifacts": entries}, f, indent=1)
+        f.write("\n")
+
+
+def read(path):
+    """The folder a manifest lists, and its entries in the order made."""
+    with open(path, encoding="utf-8") as f:
+        manifest = json.load(f)
+    return manifest["folder"], manifest["artifacts"]
+
+
+def of_build(build):
+    """The manifest a build's checks take: the release's, or the build's own."""
+    return os.environ.get("TEMPERATURA_MANIFEST") or os.path.join(build, "artifacts.json")
+
+
+def find(build, kind):
+    """The folder and entry of the build's artifact of that kind."""
+    path = of_build(build)
+    if not os.path.exists(path):
+        raise SystemExit(f"no {path}: package.artifacts makes it")
+    folder, entries = read(path)
+    for e in entries:
+        if e["of"] == os.path.realpath(build) and e["kind"] == kind:
+            if not os.path.isfile(os.path.join(folder, e["file"])):
+                raise SystemExit(f"no {folder}/{e['file']}, which {path} lists")
+            return folder, e
+    raise SystemExit(f"{path} lists no {kind} of {build}")
+
+
+def main(argv):
+    if len(argv) == 4 and argv[1] == "path":
+        folder, e = find(argv[3], argv[2])
+        print(os.path.join(folder, e["file"]))
+    elif len(argv) == 4 and argv[1] == "build":
+        print(find(argv[3], argv[2])[1]["build"])
+    elif len(argv) == 3 and argv[1] == "folder":
+        print(read(of_build(argv[2]))[0])
+    elif len(argv) == 3 and argv[1] == "file":
+        print(of_build(argv[2]))
+    else:
+        sys.exit(__doc__[__doc__.index("Usage:"):])
+
+
+if __name__ == "__main__":
+    main(sys.argv)
