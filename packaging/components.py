@@ -130,6 +130,8 @@ def dpkg_owner(path):
 
 
 def dpkg_fields(package):
+    """The fields of a package of this machine that the table and BUILDINFO
+    take, asked of dpkg: the one reader of an installed package's."""
     fmt = "${Version}\t${source:Package}\t${source:Version}\t${Maintainer}\t${Architecture}"
     out = subprocess.run(["dpkg-query", "-W", "-f=" + fmt, package], capture_output=True, text=True,
                          check=True).stdout

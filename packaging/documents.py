@@ -24,7 +24,6 @@ import hashlib
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tarfile
 import time
@@ -47,9 +46,8 @@ BUILD_TOOLS = ["cmake", "ninja-build", "dpkg", "binutils"]
 
 
 def installed(package):
-    version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True, text=True,
-                             check=True).stdout
-    return package, version
+    """NAME VERSION of a package of this machine."""
+    return package, components.dpkg_fields(package)["Version"]
 
 
 def toolchain(build):

@@ -50,6 +50,7 @@ import components  # noqa: E402
 import documents  # noqa: E402
 import manifest  # noqa: E402
 import markdown  # noqa: E402
+import mirror  # noqa: E402
 import package  # noqa: E402
 
 ROOT = package.ROOT
@@ -198,8 +199,7 @@ def make(staging, work, commit, epoch, version, chosen, tests, sources, key):
     # emulated suites run.
     if sources:
         wanted = sorted({s for _, b in builds for s in components.sources(components.components(b))})
-        subprocess.run(["bash", os.path.join(src, "packaging", "sources.sh"), os.path.join(staging, "sources"),
-                        *wanted], check=True)
+        mirror.sources(os.path.join(staging, "sources"), wanted)
 
     # Each target's artifacts, listed in the release's manifest as they are
     # made, then its suite, whose checks of what users install take those
@@ -238,7 +238,7 @@ def make(staging, work, commit, epoch, version, chosen, tests, sources, key):
     if sources:
         import vex  # only a release with the sources has the later glibc's changelog it reads
         changelog = os.path.join(work, "glibc-changelog")
-        later = run_out(["bash", os.path.join(src, "packaging", "later-glibc.sh"), changelog])
+        later = mirror.later_glibc(changelog)
         say(f"VEX: the CVEs that glibc {later} fixes")
         vex.write(staging, version, epoch, changelog,
                   run_out(["bash", os.path.join(src, "cmake", "debian-sysroot.sh"), "--version"]), made)
