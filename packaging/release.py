@@ -34,6 +34,7 @@ Usage: python3 packaging/release.py [--no-tests] [--no-sources] [--sign KEY] [OU
   (TEMPERATURA_MANIFEST names the release's manifest) it makes none, and
   the checks take the release's own.
 """
+import collections
 import datetime
 import hashlib
 import os
@@ -123,9 +124,15 @@ def sha256sums(release, made):
             out.write(f"{sha256}  {name}\n")
 
 
-def release(out, chosen, tests, sources, key):
+# What a run was asked for, and the commit a release is made of.
+Options = collections.namedtuple("Options", "tests sources key")
+Commit = collections.namedtuple("Commit", "commit epoch version")
+
+
+def release(out, chosen, options):
     """Makes the release of the presets chosen (by default those shipped) in
     OUT, whole or not at all."""
+    tests, sources, key = options
     # A key that cannot sign stops the release before it builds anything.
     if key and subprocess.run(["gpg", "--batch", "--list-secret-keys", key], capture_output=True).returncode:
         sys.exit(f"gpg has no secret key {key} to sign with")
@@ -151,7 +158,7 @@ def release(out, chosen, tests, sources, key):
     work = tempfile.mkdtemp()
     try:
         os.mkdir(staging)
-        make(staging, work, commit, epoch, version, chosen, tests, sources, key)
+        make(staging, work, Commit(commit, epoch, version), chosen, options)
         old = staging + ".old"
         if os.path.exists(out):
             os.rename(out, old)
@@ -170,8 +177,12 @@ def release(out, chosen, tests, sources, key):
         print(f"sources/: {size / 2**20:.1f} MiB", file=sys.stderr)
 
 
-def make(staging, work, commit, epoch, version, chosen, tests, sources, key):
-    """Writes the release into the folder staging, with work for its builds."""
+def make(staging, work, of, chosen, options):
+    """Writes the release of the presets chosen into the folder staging, with
+    work for its builds: of is the commit it is made of, options what the
+    run was asked for."""
+    commit, epoch, version = of
+    tests, sources, key = options
     say(f"source: temperatura-{version}.tar.gz")
     archive = os.path.join(staging, f"temperatura-{version}.tar.gz")
     tar = subprocess.run(["git", "-C", ROOT, "archive", "--format=tar", f"--prefix=temperatura-{version}/", "HEAD"],
@@ -287,7 +298,7 @@ def main(argv):
             key = args.pop(0)
         else:
             sys.exit(f"unknown option {option}\n" + __doc__[__doc__.index("Usage:"):])
-    release(args[0] if args else os.path.join(ROOT, "dist"), args[1:], tests, sources, key)
+    release(args[0] if args else os.path.join(ROOT, "dist"), args[1:], Options(tests, sources, key))
 
 
 if __name__ == "__main__":
