@@ -13,14 +13,11 @@ In the suite, package.artifacts writes BUILD_DIR/artifacts.json, of the
 folder BUILD_DIR/artifacts; in a release, TEMPERATURA_MANIFEST names the
 release's own, whose folder is the release being made.
 
-Usage: python3 packaging/manifest.py path KIND BUILD_DIR
-  Prints the path of BUILD_DIR's artifact of that kind.
-       python3 packaging/manifest.py build KIND BUILD_DIR
-  Prints the build that artifact's program came from (a .deb's Debian build).
+Usage: python3 packaging/manifest.py find BUILD_DIR KIND...
+  Prints, a line for each kind, the path of BUILD_DIR's artifact of that
+  kind, a tab, and the build its program came from (a .deb's Debian build).
        python3 packaging/manifest.py folder BUILD_DIR
   Prints the folder the manifest lists.
-       python3 packaging/manifest.py file BUILD_DIR
-  Prints the manifest's own path.
 """
 import hashlib
 import json
@@ -69,15 +66,12 @@ def find(build, kind):
 
 
 def main(argv):
-    if len(argv) == 4 and argv[1] == "path":
-        folder, e = find(argv[3], argv[2])
-        print(os.path.join(folder, e["file"]))
-    elif len(argv) == 4 and argv[1] == "build":
-        print(find(argv[3], argv[2])[1]["build"])
+    if len(argv) >= 4 and argv[1] == "find":
+        for kind in argv[3:]:
+            folder, e = find(argv[2], kind)
+            print(f"{os.path.join(folder, e['file'])}\t{e['build']}")
     elif len(argv) == 3 and argv[1] == "folder":
         print(read(of_build(argv[2]))[0])
-    elif len(argv) == 3 and argv[1] == "file":
-        print(of_build(argv[2]))
     else:
         sys.exit(__doc__[__doc__.index("Usage:"):])
 

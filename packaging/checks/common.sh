@@ -42,22 +42,24 @@ from_git() {
 # build, once for every check. It fails, on standard error, where there is
 # none.
 artifact() {
-  debian_python "$source/packaging/manifest.py" path "$1" "$build"
+  local found
+  found=$(debian_python "$source/packaging/manifest.py" find "$build" "$1") || exit 1
+  echo "${found%%$'\t'*}"
 }
 
 # The SPDX document of a folder that holds this build's artifacts of the
 # kinds given relates to each artifact every package that owns a file of
 # its program's link map: spdx_relates_components KIND...
 spdx_relates_components() {
-  local folder kind path names=() described=()
+  local folder path made_by names=() described=()
   folder=$(mktemp -d "$work/spdx.XXXXXX")
-  for kind in "$@"; do
-    path=$(artifact "$kind")
+  while IFS=$'\t' read -r path made_by; do
     cp "$path" "$folder"
     names+=("$(basename "$path")")
-    described+=("$(basename "$path")=$(debian_python "$source/packaging/manifest.py" build "$kind" "$build")")
-  done
+    described+=("$(basename "$path")=$made_by")
+  done < <(debian_python "$source/packaging/manifest.py" find "$build" "$@")
+  [[ ${#names[@]} == "$#" ]] || fail "the manifest does not list this build's $*"
   debian_python "$source/packaging/documents.py" spdx "$folder" check "$(build_value "$build" version)" \
-    "${SOURCE_DATE_EPOCH:-0}" "$(debian_python "$source/packaging/manifest.py" file "$build")" "${names[@]}"
+    "${SOURCE_DATE_EPOCH:-0}" "${TEMPERATURA_MANIFEST:-$build/artifacts.json}" "${names[@]}"
   debian_python "$source/packaging/checks/spdx.py" "$folder" "${described[@]}"
 }
