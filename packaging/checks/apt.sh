@@ -61,20 +61,17 @@ done
 published=$(GNUPGHOME=$work/maintainer publish "$deb")
 cp "$repo/signing-key.asc" "$download/"
 
-debian_python - "$repo" >"$work/port" 2>"$work/served" <<'EOF' &
-import functools, http.server, sys
-handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-print(server.server_address[1], flush=True)
-server.serve_forever()
-EOF
+# Python's own server, on a port the system picks, which its first line names.
+debian_python -u -m http.server --bind 127.0.0.1 --directory "$repo" 0 >"$work/served" 2>&1 &
 server=$!
+port=
 for _ in $(seq 100); do
-  [[ ! -s $work/port ]] || break
+  port=$(sed -n 's/^Serving HTTP on 127\.0\.0\.1 port \([0-9]*\) .*/\1/p' "$work/served")
+  [[ -z $port ]] || break
   sleep 0.1
 done
-[[ -s $work/port ]] || fail "the repository's server did not start: $(cat "$work/served")"
-address=http://127.0.0.1:$(cat "$work/port")/
+[[ -n $port ]] || fail "the repository's server did not start: $(cat "$work/served")"
+address=http://127.0.0.1:$port/
 
 # apt-get as root, its output in $work/apt, shown only when it fails.
 apt_get() {
@@ -123,7 +120,7 @@ GNUPGHOME=$work/forger gpg --batch --quiet --import "$download/signing-key.asc"
 GNUPGHOME=$work/forger gpg --batch --armor --export >"$work/both.asc"
 sudo install -m 0644 "$work/both.asc" "$keyring"
 apt_get update >/dev/null || true
-refusal=$(grep -E "^(W|E): .*127\.0\.0\.1:$(cat "$work/port")" "$work/apt" | head -1) ||
+refusal=$(grep -E "^(W|E): .*127\.0\.0\.1:$port" "$work/apt" | head -1) ||
   fail "apt-get update took the repository signed by another key: $(cat "$work/apt")"
 apt_get install -y --only-upgrade temperatura >/dev/null || true
 [[ $(installed) == "install ok installed $version" ]] || fail "the forged version was installed: $(installed)"

@@ -11,11 +11,10 @@
 source "$(dirname "$0")/common.sh"
 debian_python "$source/packaging/vex.py" write "$work" 9.9.9 1767225600 \
   "$source/packaging/checks/fixtures/glibc-changelog" 2.36-9+deb12u14
-got=$(debian_python -c '
-import json, sys
-d = json.load(open(sys.argv[1]))
-print(d["version"], d["timestamp"], d["last_updated"], *(s["vulnerability"]["name"] for s in d["statements"]))
-' "$work/temperatura-9.9.9.openvex.json")
+# Read from the document's text as vex.py lays it out, two spaces a level.
+field() { sed -n "s/^  \"$1\": \"\{0,1\}\([^\",]*\)\"\{0,1\},\{0,1\}\$/\1/p" "$work/temperatura-9.9.9.openvex.json"; }
+cves=$(sed -n 's/^ *"name": "\(CVE-[0-9-]*\)"$/\1/p' "$work/temperatura-9.9.9.openvex.json")
+got="$(field version) $(field timestamp) $(field last_updated) ${cves//$'\n'/ }"
 want="3 2026-01-01T00:00:00Z 2026-12-01T09:00:00Z CVE-2026-126765 CVE-2026-115819"
 [[ $got == "$want" ]] || fail "the VEX document says \"$got\", not \"$want\""
 echo "version, times and statements as the changelog's two later uploads give them: $got"
