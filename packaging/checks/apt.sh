@@ -5,14 +5,15 @@
 # throwaway key, served over HTTP on 127.0.0.1 and added by the README's
 # lines, run as written as a user with sudo: apt-get update warns of
 # nothing, apt-get install installs the release's version, whose dialogue
-# is right; with an older version installed, apt-get upgrade brings this
-# one; and the README's removal leaves nothing behind. apt refuses a newer
-# version in the repository signed again by another key of the same user
-# ID, and a .deb changed in it.
+# is right; with an older version installed (TEMPERATURA_OLDER_DEB, or
+# this one at version ~older), apt-get upgrade brings this one; and the
+# README's removal leaves nothing behind. apt refuses a newer version in
+# the repository signed again by another key of the same user ID, and a
+# .deb changed in it.
 # It adds a repository to the system and installs into it, so it runs only
 # on a system that is the tests' own, as tools/debian.sh makes them, fresh,
 # of Debian 12 and 13 (/etc/temperatura-tests-own-system says so).
-# Usage: bash packaging/checks/apt.sh BUILD_DIR
+# Usage: [TEMPERATURA_OLDER_DEB=OLD.deb] bash packaging/checks/apt.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 own=/etc/temperatura-tests-own-system
 [[ -e $own ]] || { echo "this system is not the tests' own ($own): tools/debian.sh makes one"; exit 77; }
@@ -99,8 +100,14 @@ readme 1
 bash "$dialogue/dialogue.sh" "$dialogue/dialogue.tsv" all lf /usr/bin/temperatura
 echo "added by the README's lines, with no warning: temperatura $version installed, its dialogue right"
 
-older=$version~older
-repack "$older" "$work/older.deb"
+# An older version: by default this package at version ~older, the same
+# files; TEMPERATURA_OLDER_DEB names an older release's own .deb instead.
+if [[ -n ${TEMPERATURA_OLDER_DEB:-} ]]; then
+  cp "$TEMPERATURA_OLDER_DEB" "$work/older.deb"
+else
+  repack "$version~older" "$work/older.deb"
+fi
+older=$(dpkg-deb --field "$work/older.deb" Version)
 apt_get install -y --allow-downgrades "$work/older.deb"
 [[ $(installed) == "install ok installed $older" ]] || fail "the older version did not install: $(installed)"
 # What apt-get upgrade would do, then that alone: the system's other
