@@ -11,11 +11,11 @@ machine_codename() {
 }
 
 # Apt state of a script's own in DIR, from this machine's apt sources as
-# TYPE lines (deb or deb-src), for ARCH (this machine's by default), so that
+# TYPE lines (deb or deb-src), for the Debian architecture ARCH, so that
 # the machine's apt and dpkg configuration stay as they are: sets
 # apt_options for apt-get and reads the package lists.
 private_apt() {
-  local dir=$1 type=$2 arch=${3:-$(dpkg --print-architecture)}
+  local dir=$1 type=$2 arch=${3:?private_apt DIR TYPE ARCH}
   mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial"
   # shellcheck disable=SC2016 # apt fills in $(REPO_URI) and the others itself
   apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |

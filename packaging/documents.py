@@ -35,6 +35,7 @@ from debian.debfile import DebFile
 import apt_repository
 import components
 import manifest
+from package import source_archive
 import program
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import markdown  # noqa: E402
@@ -239,7 +240,7 @@ def write_index(release, version, changelog, signed, made):
         entry = markdown.section(f.read(), f"## {version} - ")
     with open(os.path.join(release, "RELEASE-NOTES.md"), "w", encoding="utf-8") as f:
         f.write(f"# temperatura {version}\n\n" + "\n".join(entry).strip("\n") + "\n")
-    source = {"file": f"temperatura-{version}.tar.gz", "kind": "source", "arch": None}
+    source = {"file": source_archive(version)[0], "kind": "source", "arch": None}
     listed = list(made) + ([source] if os.path.exists(os.path.join(release, source["file"])) else [])
     rows = [describe(release, e) for e in sorted(listed, key=lambda e: e["file"])]
     if signed:
@@ -368,7 +369,7 @@ def write_spdx(release, commit, version, epoch, made):
             out.append(f"ExternalRef: PACKAGE-MANAGER purl {purl}")
 
     # The source, and each artifact built from it, with what its program holds.
-    source_name = f"temperatura-{version}.tar.gz"
+    source_name = source_archive(version)[0]
     relationships, described = [], set()
     has_source = os.path.exists(os.path.join(release, source_name))
     if has_source:

@@ -23,6 +23,9 @@ import tempfile
 from debian.deb822 import Dsc
 from debian.debfile import DebFile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from build import machine_arch  # noqa: E402
+
 ROOT = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 # What a release may not be passed on without, and how to make one anyway.
 NO_SOURCES = "--no-sources makes a release without it, which may not be passed on"
@@ -30,11 +33,13 @@ NO_SOURCES = "--no-sources makes a release without it, which may not be passed o
 
 def private_apt(folder, kind):
     """The apt-get options of apt state of our own in folder, from this
-    machine's apt sources as lines of kind (deb or deb-src), its lists
-    updated; and the mirror of this machine's release."""
+    machine's apt sources as lines of kind (deb or deb-src) for this
+    machine's architecture, its lists updated; and the mirror of this
+    machine's release."""
     script = ('source "$1/cmake/private-apt.sh"; source "$1/tools/lib/debian.sh"; '
-              'private_apt "$2" "$3" || exit 1; printf "%s\\n" "$(apt_mirror)" "${apt_options[@]}"')
-    done = subprocess.run(["bash", "-c", script, "private-apt", ROOT, folder, kind], capture_output=True, text=True)
+              'private_apt "$2" "$3" "$4" || exit 1; printf "%s\\n" "$(apt_mirror)" "${apt_options[@]}"')
+    done = subprocess.run(["bash", "-c", script, "private-apt", ROOT, folder, kind, machine_arch()],
+                          capture_output=True, text=True)
     if done.returncode:
         raise SystemExit(f"cannot read the {kind} lists of this machine's apt sources")
     mirror, *options = done.stdout.splitlines()

@@ -116,7 +116,7 @@ def notices(build):
             list). Any source package named below can also be fetched from a Debian
             mirror with `apt-get source NAME=VERSION`.
 
-            Relinking: temperatura-{version}.tar.gz, in the same release, is the whole
+            Relinking: {source_archive(version)[0]}, in the same release, is the whole
             source of the program. To run it with a changed C library, link it
             dynamically with a plain build:
             `{RELINK_PLAIN}`; or statically,
@@ -205,6 +205,12 @@ def zip_folder(folder, name, out, epoch, program_name):
             info.compress_type = zipfile.ZIP_DEFLATED
             with open(full, "rb") as f:
                 z.writestr(info, f.read(), compresslevel=9)
+
+
+def source_archive(version):
+    """The file name of the release's source archive, which release.py makes
+    with git archive, and its folder's, without the extension."""
+    return f"temperatura-{version}.tar.gz", f"temperatura-{version}"
 
 
 # What a package URL's arch says of an artifact that no Debian architecture names.

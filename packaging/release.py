@@ -183,15 +183,16 @@ def make(staging, work, of, chosen, options):
     run was asked for."""
     commit, epoch, version = of
     tests, sources, key = options
-    say(f"source: temperatura-{version}.tar.gz")
-    archive = os.path.join(staging, f"temperatura-{version}.tar.gz")
-    tar = subprocess.run(["git", "-C", ROOT, "archive", "--format=tar", f"--prefix=temperatura-{version}/", "HEAD"],
+    name, folder = package.source_archive(version)
+    say(f"source: {name}")
+    archive = os.path.join(staging, name)
+    tar = subprocess.run(["git", "-C", ROOT, "archive", "--format=tar", f"--prefix={folder}/", "HEAD"],
                          capture_output=True, check=True).stdout
     with open(archive, "wb") as f:
         f.write(package.gzip_bytes(tar))
     with tarfile.open(archive) as t:
         t.extractall(work)
-    src = os.path.join(work, f"temperatura-{version}")
+    src = os.path.join(work, folder)
 
     # Without the tests, the test strides a preset sets are unused.
     builds = []
