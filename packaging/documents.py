@@ -35,7 +35,7 @@ from debian.debfile import DebFile
 import apt_repository
 import components
 import manifest
-from package import source_archive
+from package import ROOT, source_archive
 import program
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import markdown  # noqa: E402
@@ -335,12 +335,12 @@ def supplier(maintainer):
 def write_spdx(release, commit, version, epoch, made):
     """Writes the release's SPDX 2.3 document, temperatura-VERSION.spdx: every
     file of the release, each artifact (the manifest's entries made) a
-    package, and each component that
-    the linker put into an artifact's program a package of its own, with
-    its supplier, version and package URL, related to the artifact by
-    STATIC_LINK or DYNAMIC_LINK. It describes every file but itself and
-    those that check the release, written after it (CHECKS). The source
-    archive is described where the release holds it."""
+    package, and each component that the linker put into an artifact's
+    program a package of its own, with its supplier, version and package
+    URL, related to the artifact by STATIC_LINK or DYNAMIC_LINK. It
+    describes every file but itself and those that check the release,
+    written after it (CHECKS). The source archive is described where the
+    release holds it."""
     spdx_name = f"temperatura-{version}.spdx"
     excluded = {spdx_name, *CHECKS}
     created = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(int(epoch)))
@@ -352,7 +352,7 @@ def write_spdx(release, commit, version, epoch, made):
         f"Created: {created}",
     ]
     header = len(out)
-    copyright_line = "Copyright (c) " + copyright_holder(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    copyright_line = "Copyright (c) " + copyright_holder(ROOT)
 
     def package(spdxid, name, package_version, file_name, supplied_by, licence, copyright_text, purl=None):
         out.extend(["", f"PackageName: {name}", f"SPDXID: {spdxid}", f"PackageVersion: {package_version}"])
