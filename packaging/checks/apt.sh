@@ -3,11 +3,12 @@
 # SPDX-License-Identifier: MIT
 # The release's apt repository of this build's package, signed with a
 # throwaway key, served over HTTP on 127.0.0.1 and added by the README's
-# lines, run as written as a user with sudo: apt-get update warns of
-# nothing, apt-get install installs the release's version, whose dialogue
-# is right; with an older version installed (TEMPERATURA_OLDER_DEB, or
-# this one at version ~older), apt-get upgrade brings this one; and the
-# README's removal leaves nothing behind. apt refuses a newer version in
+# lines, run as written as a user with sudo: they add nothing for a
+# fingerprint a digit short; apt-get update warns of nothing; apt-get
+# install installs the release's version, whose dialogue is right; with
+# an older version installed (TEMPERATURA_OLDER_DEB, or this one at
+# version ~older), apt-get upgrade brings this one; and the README's
+# removal leaves nothing behind. apt refuses a newer version in
 # the repository signed again by another key of the same user ID, and a
 # .deb changed in it.
 # It adds a repository to the system and installs into it, so it runs only
@@ -85,14 +86,21 @@ apt_get() {
 }
 installed() { dpkg-query -W -f '${Status} ${Version}' temperatura 2>/dev/null || true; }
 # The README's lines, each block as one script, in the folder of the
-# downloads, answering yes where apt asks.
-readme() {
+# downloads, answering yes where apt asks, with the fingerprint given (the
+# published one by default); what they said is in $work/said.
+block() {
   local block
   block=$(debian_python "$source/tools/markdown.py" code-block "$source/README.md" "## Debian" "$1")
   # yes ends by SIGPIPE, which pipefail would take for the block's failure.
-  (cd "$download" && { yes || true; } | release=$address fingerprint=$published bash -c "$block" >"$work/said" 2>&1) ||
-    fail "the README's block $1 failed: $(cat "$work/said")"
+  (cd "$download" && { yes || true; } | release=$address fingerprint=${2-$published} bash -c "$block" \
+    >"$work/said" 2>&1)
 }
+readme() { block "$1" || fail "the README's block $1 failed: $(cat "$work/said")"; }
+
+# A fingerprint a digit short stops the lines before they add anything.
+block 1 "${published:1}" && fail "the README's lines took a fingerprint a digit short"
+[[ ! -e $sources && ! -e $keyring ]] || fail "the README's lines added the source or the key for a bad fingerprint"
+echo "a fingerprint a digit short: the README's lines stop, adding nothing"
 
 readme 1
 ! grep -E '^(W|E|Err):' "$work/said" || fail "apt-get update warned of the repository"
