@@ -56,10 +56,19 @@ run "$work/actual" "$work/errors" "$@"
 
 # A failed run that wrote nothing at all says nothing of its cause, which
 # may be the emulator's: the same run again shows what it says, Wine's
-# error channel turned on.
+# error channel turned on. Every row's program writes before it can fail,
+# and says why on standard error; but Wine, on a loaded machine, has been
+# seen to end a run with status 1 before the program wrote a byte, once in
+# some thousand runs. Under Wine, a run again that gives the row's output
+# with status 0 is taken for the row's, and the test says so; any other
+# stays the failure it was.
 if ((status != 0)) && [[ ! -s $work/actual && ! -s $work/errors ]]; then
   first=$status
   run "$work/again" "$work/said" with_emulator_errors "$@"
+  if [[ " $* " == *" WINEDEBUG="* ]] && ((status == 0)) && cmp -s "$work/expected" "$work/again"; then
+    echo "under Wine, a run gave status $first and no output at all; the run again passed"
+    exit 0
+  fi
   echo "status $first and no output at all; run again, status $status, and the emulator said:"
   tail -n 40 "$work/said"
   status=$first
