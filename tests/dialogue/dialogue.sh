@@ -57,9 +57,9 @@ run "$work/actual" "$work/errors" "$@"
 # A failed run that wrote nothing at all says nothing of its cause, which
 # may be the emulator's: the same run again shows what it says, Wine's
 # error channel turned on. Every row's program writes before it can fail,
-# and says why on standard error; but Wine, on a loaded machine, has been
-# seen to end a run with status 1 before the program wrote a byte, once in
-# some thousand runs. Under Wine, a run again that gives the row's output
+# and says why on standard error; but Wine, on a loaded machine (CI's two
+# busy cores), has been seen to end a run with status 1 before the program
+# wrote a byte, and the same run again to pass. Under Wine, a run again that gives the row's output
 # with status 0 is taken for the row's, and the test says so; any other
 # stays the failure it was.
 if ((status != 0)) && [[ ! -s $work/actual && ! -s $work/errors ]]; then
