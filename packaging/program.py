@@ -54,7 +54,8 @@ WINDOWS_VERSIONS = {(5, 0): "Windows 2000", (5, 1): "Windows XP", (5, 2): "Windo
                     (6, 0): "Windows Vista", (6, 1): "Windows 7", (6, 2): "Windows 8", (6, 3): "Windows 8.1",
                     (10, 0): "Windows 10"}
 # Each function the Windows program imports, by DLL, with the oldest Windows
-# that has it and where that is written. A program that imports a function
+# that has it and where that is written: those of the program that Debian
+# 12's mingw-w64 links and those of Debian 13's. A program that imports a function
 # this table lacks makes no release (pe_facts), so a new import is looked up
 # before INDEX.md can say which Windows runs the program.
 WINDOWS_IMPORTS = (
@@ -62,9 +63,10 @@ WINDOWS_IMPORTS = (
     ("KERNEL32.dll", (5, 1), "Microsoft Learn, each page's minimum supported client: Windows XP or older",
      "AddVectoredExceptionHandler CloseHandle CreateEventA CreateSemaphoreA DeleteCriticalSection DuplicateHandle "
      "EnterCriticalSection GetCurrentProcess GetCurrentProcessId GetCurrentThread GetCurrentThreadId "
-     "GetHandleInformation GetLastError GetProcessAffinityMask GetStartupInfoA GetSystemTimeAsFileTime "
-     "GetThreadContext GetThreadPriority InitializeCriticalSection IsDBCSLeadByteEx IsDebuggerPresent "
-     "LeaveCriticalSection MultiByteToWideChar OpenProcess OutputDebugStringA RaiseException ReleaseSemaphore "
+     "GetHandleInformation GetLastError GetModuleHandleA GetProcAddress GetProcessAffinityMask GetStartupInfoA "
+     "GetSystemTimeAsFileTime GetThreadContext GetThreadPriority GetTickCount InitializeCriticalSection "
+     "IsDBCSLeadByteEx IsDebuggerPresent LeaveCriticalSection MultiByteToWideChar OpenProcess OutputDebugStringA "
+     "QueryPerformanceCounter QueryPerformanceFrequency RaiseException ReleaseSemaphore "
      "RemoveVectoredExceptionHandler ResetEvent ResumeThread RtlCaptureContext SetEvent SetLastError "
      "SetProcessAffinityMask SetThreadContext SetThreadPriority SetUnhandledExceptionFilter Sleep SuspendThread "
      "TlsAlloc TlsGetValue TlsSetValue TryEnterCriticalSection VirtualProtect VirtualQuery WaitForMultipleObjects "
@@ -75,9 +77,9 @@ WINDOWS_IMPORTS = (
      "list of msvcrt.dll's exports by the Windows that added them (mingw-w64-crt/lib-common/msvcrt.def.in)",
      "___lc_codepage_func ___mb_cur_max_func __doserrno __getmainargs __initenv __iob_func __set_app_type "
      "__setusermatherr _acmdln _amsg_exit _beginthreadex _cexit _commode _endthreadex _errno _filbuf _fileno "
-     "_fmode _initterm _lock _onexit _setjmp _strdup _ultoa _unlock _write abort calloc clearerr exit feof ferror "
-     "fprintf fputc fputs free fwrite localeconv longjmp malloc memcpy memmove memset printf realloc signal "
-     "strcmp strerror strlen strncmp ungetc vfprintf wcslen"),
+     "_fmode _initterm _lock _onexit _setjmp _strdup _ultoa _unlock _vscprintf _vsnprintf _write abort calloc "
+     "clearerr exit feof ferror fprintf fputc fputs free fwrite getenv localeconv longjmp malloc memcmp memcpy "
+     "memmove memset printf realloc signal strchr strcmp strerror strlen strncmp strtoul ungetc vfprintf wcslen"),
 )
 
 

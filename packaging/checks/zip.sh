@@ -19,12 +19,21 @@ spdx_relates_components zip
 for f in README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   [[ $(grep -c $'\r$' "$folder/$f") == $(wc -l <"$folder/$f") ]] || fail "$f has lines not ended in CRLF"
 done
-# GetTickCount64, which winpthreads calls, came with Vista; a function the
-# table of imports lacks (the same program, importing GetTickCount65) fails.
+# The oldest Windows is Vista where the program imports GetTickCount64,
+# which came with Vista (Debian 12's winpthreads calls it; Debian 13's asks
+# for it at run time), and otherwise what its PE header asks, the imports
+# read here with binutils; a function the table of imports lacks (the same
+# program, importing GetLastErrox) fails.
 windows() { debian_python "$source/packaging/program.py" windows "$1" 2>&1; }
 said=$(windows "$folder/temperatura.exe") || fail "no oldest Windows for the program: $said"
-[[ $said == "Windows Vista or later, "* ]] || fail "the oldest Windows is not Vista: $said"
-sed 's/GetTickCount64/GetTickCount65/' "$folder/temperatura.exe" >"$work/renamed.exe"
+imports=$(x86_64-w64-mingw32-objdump -p "$folder/temperatura.exe")
+if grep -Eq '\sGetTickCount64$' <<<"$imports"; then
+  [[ $said == "Windows Vista or later, which GetTickCount64 of KERNEL32.dll needs "* ]] ||
+    fail "the program imports GetTickCount64, but the oldest Windows is not Vista: $said"
+else
+  [[ $said == *" or later, as its PE header asks for "* ]] || fail "the oldest Windows is not the PE header's: $said"
+fi
+sed 's/GetLastError/GetLastErrox/' "$folder/temperatura.exe" >"$work/renamed.exe"
 said=$(windows "$work/renamed.exe") && fail "an import the table lacks passed: $said"
-[[ $said == *"KERNEL32.dll!GetTickCount65"* ]] || fail "an import the table lacks is not named: $said"
+[[ $said == *"KERNEL32.dll!GetLastErrox"* ]] || fail "an import the table lacks is not named: $said"
 bash "$dialogue/dialogue.sh" "$dialogue/dialogue.tsv" all crlf "$@" "$folder/temperatura.exe"
