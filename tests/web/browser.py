@@ -142,10 +142,14 @@ class Browser:
         return result["result"].get("value")
 
     def wait_for(self, expression, seconds):
-        """Waits until expression is true in the page; False if it never is."""
+        """Waits until expression is true in the page; False if it never is.
+        Just after a navigation the page may still be the one before, or an
+        empty one without the elements it names: an expression that throws
+        there is not true yet."""
+        guarded = f"(() => {{ try {{ return Boolean({expression}); }} catch (e) {{ return false; }} }})()"
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
-            if self.evaluate(expression):
+            if self.evaluate(guarded):
                 return True
             time.sleep(0.02)
         return False
