@@ -102,4 +102,7 @@ cd "$work/temperatura-$version"
 [[ ! -e .git ]] || fail "the source archive holds .git"
 cmake_checked cmake --preset release
 cmake_checked cmake --build --preset release
-ctest --preset release -j "$(nproc)"
+# All but package.apt: it rewrites the system's package lists, which the
+# builds that the suite running this check configures read meanwhile;
+# that suite runs it, alone.
+ctest --preset release -j "$(nproc)" -E '^package\.apt$'
