@@ -51,9 +51,13 @@ format_and_lint() {
   tidy='out=$(clang-tidy --quiet -p "$0" "$1" 2>&1) && status=0 || status=$?
     printf "%s" "$out" | { grep -Ev "$counts" || true; }
     exit "$status"'
-  printf '%s\n' src/*.cpp tests/*/*.cpp | grep -v fuzz_reader |
-    xargs -P "$(nproc)" -n 1 bash -c "$tidy" build/release
-  bash -c "$tidy" build/fuzz tests/fuzz/fuzz_reader.cpp
+  # The largest files first, roughly the slowest, so that the last runs end
+  # together; the fuzz target's is linted with the fuzz build.
+  stat -c '%s %n' src/*.cpp tests/*/*.cpp | sort -k1,1nr -k2 | cut -d' ' -f2 |
+    while read -r file; do
+      [[ $file == tests/fuzz/* ]] && echo build/fuzz || echo build/release
+      echo "$file"
+    done | xargs -P "$(nproc)" -n 2 bash -c "$tidy"
 }
 if $lint; then
   format_and_lint
