@@ -5,16 +5,17 @@
 # system of the given release, with standard input closed: the install of
 # the tools, the build and run, and the install and uninstall steps in
 # their order, as root and then as a user with sudo, who then runs the
-# tests of the presets named (every preset by default).
+# tests of the presets named (every preset by default), lint first unless
+# --no-lint leaves it out.
 # The system is made with debootstrap in build/debian/RELEASE, from the mirror
 # this machine's own apt sources use, and kept for the next run; the committed
 # tree is cloned into it afresh each time. Needs root, for chroot and mount;
 # no mount or process outlives it.
-# Usage: bash tools/debian.sh RELEASE [PRESET...]     (RELEASE: bookworm, trixie)
+# Usage: bash tools/debian.sh RELEASE [--no-lint] [PRESET...]     (RELEASE: bookworm, trixie)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib.sh
-release=${1:?usage: bash tools/debian.sh RELEASE [PRESET...]}
+release=${1:?usage: bash tools/debian.sh RELEASE [--no-lint] [PRESET...]}
 shift
 ((EUID == 0)) || { echo "tools/debian.sh needs root, for chroot and mount" >&2; exit 2; }
 
