@@ -6,7 +6,8 @@
 # README's build command is the one the notices give for relinking, every
 # preset and test label the documents name, every preset in the targets'
 # tables, the version in the release's file names, the Windows README.txt's
-# and the installed README's runs, and that the maintainers' guide has a line for every label.
+# and the installed README's runs, that the maintainers' guide has a line for
+# every label, and that no sentence of the documents is too long to follow.
 # Usage: docs/check.sh SOURCE_DIR BUILD_DIR PROGRAM
 set -euo pipefail
 source=$1 build=$2 program=$3
@@ -53,6 +54,11 @@ relink=$(grep -o 'cmake -S \. -B build/plain && cmake --build build/plain' "$sou
 grep -q "$relink" "$readme" || fail "the README's build command is not the notices' \"$relink\""
 
 documents=("$readme" "$source/CONTRIBUTING.md" "$source"/docs/*.md)
+# A newcomer follows the documents' prose in short sentences: none over
+# most_words words (code blocks and tables are not prose).
+most_words=60
+sentences=$(debian_python "$source/tools/markdown.py" long-sentences "$most_words" "${documents[@]}") ||
+  fail "$sentences"
 presets=$(visible_presets)
 targets=$(column "$source/docs/targets.md" preset)
 # Presets as commands and folders name them, and as the targets' tables do.

@@ -4,8 +4,9 @@
 """What the project's Markdown documents hold as data, parsed by
 markdown-it (CommonMark, with tables): the code blocks under a heading (the
 README's commands and examples), a section's lines, a table's columns, and
-the releases of CHANGELOG.md. The one reader of them; run it with Debian's
-own interpreter, which has python3-markdown-it.
+the releases of CHANGELOG.md, and the sentences of their prose. The one
+reader of them; run it with Debian's own interpreter, which has
+python3-markdown-it.
 
 Usage: python3 tools/markdown.py code-block FILE HEADING N
   Prints the Nth fenced code block (from 1) after the heading whose line is
@@ -15,6 +16,9 @@ Usage: python3 tools/markdown.py code-block FILE HEADING N
   of FILE that has one, a line each.
        python3 tools/markdown.py newest-release CHANGELOG
   Prints the version and date of the newest release the changelog lists.
+       python3 tools/markdown.py long-sentences MOST FILE...
+  Prints each sentence of the FILEs' prose of more than MOST words, then
+  how many of all their sentences those are; exits 1 if there is one.
 """
 import re
 import sys
@@ -84,6 +88,26 @@ def column(text, header):
     return cells
 
 
+# A sentence ends at a full stop, a question or an exclamation mark that a
+# space or a line end follows, or where its paragraph, item or heading ends.
+SENTENCE_END = re.compile(r"(?<=[.!?])\s+")
+
+
+def sentences(text):
+    """(line, sentence) of each sentence of the prose: paragraphs, list items
+    and headings, as written (their code spans too), but not code blocks,
+    HTML blocks or tables."""
+    in_table = False
+    for t in PARSER.parse(text):
+        in_table = (in_table or t.type == "table_open") and t.type != "table_close"
+        if t.type == "inline" and not in_table:
+            start = 0
+            for end in list(SENTENCE_END.finditer(t.content)) + [None]:
+                sentence = t.content[start:end.start() if end else None]
+                yield t.map[0] + 1 + t.content.count("\n", 0, start), sentence
+                start = end.end() if end else None
+
+
 RELEASE = re.compile(r"([0-9.]+) - ([0-9-]+)$")
 
 
@@ -109,6 +133,18 @@ def main(argv):
         with open(argv[2], encoding="utf-8") as f:
             version, date, _ = releases(f.read())[0]
         print(version, date)
+    elif len(argv) >= 4 and argv[1] == "long-sentences":
+        most, count, long = int(argv[2]), 0, 0
+        for name in argv[3:]:
+            with open(name, encoding="utf-8") as f:
+                for line, sentence in sentences(f.read()):
+                    words = sentence.split()
+                    count += 1
+                    if len(words) > most:
+                        long += 1
+                        print(f"{name}:{line}: {len(words)} words, over {most}: {' '.join(words[:8])} ...")
+        print(f"{long} of {count} sentences over {most} words")
+        sys.exit(1 if long else 0)
     else:
         sys.exit(__doc__.split("\n\n", 1)[1])
 
