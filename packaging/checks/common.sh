@@ -19,12 +19,11 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "$*"; exit 1; }
 
-# The notices name every package the link map says the program holds parts of.
+# The notices name every package that owns a file the link map says the
+# program holds parts of (read from the map, not from the components table
+# that wrote the notices).
 has_notices() {
-  local p
-  while read -r p _; do
-    grep -q "^Package: $p " "$1" || fail "the notices do not name $p"
-  done < <(debian_python "$source/packaging/components.py" --packages "$build")
+  debian_python "$source/packaging/checks/written.py" notices "$1" "$build"
 }
 
 # A check of what the release makes from a commit is skipped (status 77)
