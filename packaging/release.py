@@ -84,8 +84,9 @@ def source_date_epoch(source):
 
 
 def debian_build_of(build):
-    """Where a build's Debian build goes: beside it."""
-    return build + "-debian"
+    """Where a build's Debian build goes, beside it, where it has a .deb
+    (build.json names it); None where it has none."""
+    return build + "-debian" if facts.build_value(build, "deb") else None
 
 
 def artifacts_of_build(build):
@@ -98,9 +99,8 @@ def artifacts_of_build(build):
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     os.environ.setdefault("SOURCE_DATE_EPOCH", str(source_date_epoch(ROOT)))
-    debian = None
-    if facts.build_value(build, "system") == "Linux":
-        debian = debian_build_of(build)
+    debian = debian_build_of(build)
+    if debian:
         package.debian_build(ROOT, os.path.basename(build), debian, facts.build_value(build, "arch"))
     made = package.make(build, out, int(os.environ["SOURCE_DATE_EPOCH"]), debian)
     manifest.write(os.path.join(build, "artifacts.json"), out, made)
@@ -229,10 +229,9 @@ def make(staging, work, of, chosen, options):
     made = []
     listed = os.path.join(work, "artifacts.json")
     for preset, build in builds:
-        debian = None
-        if facts.build_value(build, "system") == "Linux":
+        debian = debian_build_of(build)
+        if debian:
             say(f"{preset}: Debian build")
-            debian = debian_build_of(build)
             package.debian_build(src, preset, debian, facts.build_value(build, "arch"))
         made += package.make(build, staging, epoch, debian)
     manifest.write(listed, staging, made)
@@ -242,13 +241,19 @@ def make(staging, work, of, chosen, options):
     # The CVEs that a later glibc of this Debian release fixes, from its own
     # changelog, each with the maintainers' word on the programs that hold
     # the point release's (packaging/vex.py).
-    if sources:
+    # The glibc the programs hold is the one whose source the release ships,
+    # as the builds' tables say.
+    shipped = sorted({s.partition("=")[2] for s in wanted}) if sources else []
+    if len(shipped) > 1:
+        sys.exit(f"the programs hold more than one glibc: {', '.join(shipped)}")
+    if shipped:
         import vex  # only a release with the sources has the later glibc's changelog it reads
         changelog = os.path.join(work, "glibc-changelog")
         later = mirror.later_glibc(changelog)
         say(f"VEX: the CVEs that glibc {later} fixes")
-        vex.write(staging, version, epoch, changelog,
-                  run_out(["bash", os.path.join(src, "cmake", "debian-sysroot.sh"), "--version"]), made)
+        vex.write(staging, version, epoch, changelog, shipped[0], made)
+    elif sources:
+        say("no VEX document: no program holds glibc's members")
     else:
         say("no VEX document: --no-sources fetches nothing, the later glibc's changelog included")
     # The index says which file fits which machine, read from the files,
