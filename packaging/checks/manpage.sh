@@ -9,6 +9,7 @@ source "$(dirname "$0")/common.sh"
 page=$source/src/temperatura.1
 pages=$(shipped_pages)
 while read -r shipped; do
+  [[ -n $shipped ]] || continue
   cmp -s "$shipped" "$page" || fail "the page that ships, $shipped, is not the source's"
   mandoc -T lint -W warning "$shipped"
   warnings=$(groff -mandoc -ww -z "$shipped" 2>&1)

@@ -11,5 +11,6 @@ newest=$(newest_release "$source" | cut -d' ' -f1)
 [[ $newest == "$version" ]] || fail "CHANGELOG.md's newest entry is $newest, the project's version $version"
 pages=$(shipped_pages)
 while read -r page; do
+  [[ -n $page ]] || continue  # a build whose files hold no man page (Windows)
   grep -qx ".Os temperatura $version" "$page" || fail "the man page $page's .Os is not temperatura $version"
 done <<<"$pages"
