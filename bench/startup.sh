@@ -20,7 +20,7 @@ goal=1.3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The program's build says how it is hardened (build.txt).
+# The program's build says how it is hardened (its record, build.sh).
 build=$(dirname "$(dirname "$program")")
 read -ra harden <<<"$(build_value "$build" harden_compile) $(build_value "$build" harden_link)"
 echo "== building the empty program like the release binary (static-pie, hardened)" >&2

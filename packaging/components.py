@@ -150,7 +150,7 @@ class Build:
             raise SystemExit(f"no link map in {self.path}/src: build the program first")
         self.map = maps[0]
         self.arch = build_value(self.path, "arch")
-        sysroot = cache_value(self.path, "TEMPERATURA_SYSROOT_DIR")
+        sysroot = build_value(self.path, "sysroot")
         self.sysroot = sysroot if sysroot and os.path.isdir(os.path.join(sysroot, ".packages")) else ""
         program_file = os.path.join(self.path, "src", build_value(self.path, "program"))
         self.program = program_file if os.path.isfile(program_file) else ""

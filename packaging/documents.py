@@ -63,7 +63,7 @@ def toolchain(build):
                 raise SystemExit(f"no Debian package owns {path}, the {tool} of {build}")
             found.append(installed(owner))
     found += [(c["package"], c["version"]) for c in components.components(build) if c["link"] == "STATIC_LINK"]
-    sysroot = components.cache_value(build, "TEMPERATURA_SYSROOT_DIR")
+    sysroot = components.build_value(build, "sysroot")
     arch = components.build_value(build, "arch")
     for control in sorted(glob.glob(os.path.join(sysroot, ".packages", "*", "DEBIAN", "control")) if sysroot else []):
         fields = components.control_fields(control)
@@ -77,7 +77,7 @@ def flags(build, source):
     where this machine keeps it, named SYSROOT: the Toolchain's packages of
     the build's architecture say what it holds."""
     command = compile_command(build, "main.cpp")
-    sysroot = components.cache_value(build, "TEMPERATURA_SYSROOT_DIR")
+    sysroot = components.build_value(build, "sysroot")
     words = (command.replace(sysroot, "SYSROOT") if sysroot else command).split(" ")
     words[0] = os.path.basename(words[0])
     kept = [w for w in words if not (w.startswith("-I") or source in w or w in ("-o", "-c")

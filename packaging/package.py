@@ -344,7 +344,7 @@ def depends(build, binary, work):
     packages: its program may need the C library alone, at the glibc
     version its symbols ask for."""
     arch = components.build_value(build, "arch")
-    sysroot = components.cache_value(build, "TEMPERATURA_SYSROOT_DIR")
+    sysroot = components.build_value(build, "sysroot")
     packages = os.path.join(sysroot, ".packages") if sysroot else ""
     elf = program.read_elf(binary)
     if arch == machine_arch() or os.path.isdir(packages):

@@ -4,11 +4,13 @@
 """Makes the release from the committed tree, in this order: the source
 archive; every target built from it; the sources of every C library linked
 in (sources/); each target's artifacts (packaging/package.py), its Linux
-program also built as Debian builds its own for its .deb; each target's
-suite, under its emulator, on the artifacts just made; BUILDINFO, the VEX
-document, the apt repository of the .debs (packaging/apt_repository.py),
-INDEX.md and the release notes, the SPDX document, and last SHA256SUMS
-over every file of the release, and the signatures.
+program also built as Debian builds its own for its .deb; BUILDINFO, the
+VEX document, the apt repository of the .debs (packaging/apt_repository.py),
+INDEX.md and the release notes, the SPDX document, SHA256SUMS over every
+file of the release, and the signatures. Then it checks what it wrote
+(packaging/checks/written.py): the documents, each target's suite under
+its emulator on the release's artifacts, and last SHA256SUMS against the
+folder.
 
 A failure stops the release. Two runs on the same commit write the same
 bytes, from any path and at any time. The release is made in a folder
@@ -37,6 +39,7 @@ Usage: python3 packaging/release.py [--no-tests] [--no-sources] [--sign KEY] [OU
 import collections
 import datetime
 import hashlib
+import importlib.util
 import os
 import shutil
 import subprocess
@@ -44,7 +47,14 @@ import sys
 import tarfile
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+# Another python3 than Debian's lacks the modules of Debian's python3-*
+# packages that the release reads its files with.
+LACKING = [m for m in ("debian", "elftools", "pefile") if importlib.util.find_spec(m) is None]
+if LACKING:
+    sys.exit(f"{sys.executable} lacks {', '.join(LACKING)} of Debian's python3 modules: "
+             "run the release with Debian's own, /usr/bin/python3")
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "..", "tools"), os.path.join(HERE, "checks")]
 import apt_repository  # noqa: E402
 import build as facts  # noqa: E402
 import components  # noqa: E402
@@ -53,6 +63,7 @@ import manifest  # noqa: E402
 import markdown  # noqa: E402
 import mirror  # noqa: E402
 import package  # noqa: E402
+import written  # noqa: E402
 
 ROOT = package.ROOT
 
@@ -73,8 +84,9 @@ def source_date_epoch(source):
 
 
 def debian_build_of(build):
-    """Where a build's Debian build goes: beside it."""
-    return build + "-debian"
+    """Where a build's Debian build goes, beside it, where it has a .deb
+    (build.json names it); None where it has none."""
+    return build + "-debian" if facts.build_value(build, "deb") else None
 
 
 def artifacts_of_build(build):
@@ -87,9 +99,8 @@ def artifacts_of_build(build):
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     os.environ.setdefault("SOURCE_DATE_EPOCH", str(source_date_epoch(ROOT)))
-    debian = None
-    if facts.build_value(build, "system") == "Linux":
-        debian = debian_build_of(build)
+    debian = debian_build_of(build)
+    if debian:
         package.debian_build(ROOT, os.path.basename(build), debian, facts.build_value(build, "arch"))
     made = package.make(build, out, int(os.environ["SOURCE_DATE_EPOCH"]), debian)
     manifest.write(os.path.join(build, "artifacts.json"), out, made)
@@ -214,46 +225,35 @@ def make(staging, work, of, chosen, options):
         mirror.sources(os.path.join(staging, "sources"), wanted)
 
     # Each target's artifacts, listed in the release's manifest as they are
-    # made, then its suite, whose checks of what users install take those
-    # artifacts.
+    # made, for the documents and for the checks of what users install.
     made = []
     listed = os.path.join(work, "artifacts.json")
-    checks_env = dict(os.environ, TEMPERATURA_MANIFEST=listed)
     for preset, build in builds:
-        debian = None
-        if facts.build_value(build, "system") == "Linux":
+        debian = debian_build_of(build)
+        if debian:
             say(f"{preset}: Debian build")
-            debian = debian_build_of(build)
             package.debian_build(src, preset, debian, facts.build_value(build, "arch"))
         made += package.make(build, staging, epoch, debian)
-        manifest.write(listed, staging, made)
-        if tests:
-            say(f"{preset}: test")
-            subprocess.run(["ctest", "--preset", preset, "-j", str(os.cpu_count())], cwd=src, check=True,
-                           stdout=sys.stderr, env=checks_env)
+    manifest.write(listed, staging, made)
     every = list(dict.fromkeys(e["build"] for e in made))
-
-    # The suites ran in the source archive, outside git, which so passes its
-    # own suite, and where the check of what a release makes from a commit
-    # is skipped: that it is the same bytes from another path. It runs
-    # here, on the commit this release is made from, against this release's
-    # own artifacts.
-    if tests:
-        say("this commit's release once more, from another path")
-        subprocess.run(["bash", os.path.join(ROOT, "packaging", "checks", "reproducible.sh"),
-                        os.path.join(src, "build", "release")], check=True, stdout=sys.stderr, env=checks_env)
 
     documents.write_buildinfo(staging, commit, version, epoch, src, every)
     # The CVEs that a later glibc of this Debian release fixes, from its own
     # changelog, each with the maintainers' word on the programs that hold
     # the point release's (packaging/vex.py).
-    if sources:
+    # The glibc the programs hold is the one whose source the release ships,
+    # as the builds' tables say.
+    shipped = sorted({s.partition("=")[2] for s in wanted}) if sources else []
+    if len(shipped) > 1:
+        sys.exit(f"the programs hold more than one glibc: {', '.join(shipped)}")
+    if shipped:
         import vex  # only a release with the sources has the later glibc's changelog it reads
         changelog = os.path.join(work, "glibc-changelog")
         later = mirror.later_glibc(changelog)
         say(f"VEX: the CVEs that glibc {later} fixes")
-        vex.write(staging, version, epoch, changelog,
-                  run_out(["bash", os.path.join(src, "cmake", "debian-sysroot.sh"), "--version"]), made)
+        vex.write(staging, version, epoch, changelog, shipped[0], made)
+    elif sources:
+        say("no VEX document: no program holds glibc's members")
     else:
         say("no VEX document: --no-sources fetches nothing, the later glibc's changelog included")
     # The index says which file fits which machine, read from the files,
@@ -276,6 +276,28 @@ def make(staging, work, of, chosen, options):
         os.chmod(folder, 0o755)
         for name in files:
             os.chmod(os.path.join(folder, name), 0o644)
+
+    # Every file written, the checks read them: the documents first, then
+    # each target's suite, whose checks of what users install take the
+    # release's artifacts, and last the checksums, over the folder as the
+    # suites left it.
+    for line in written.check_documents(staging, made):
+        say(f"checked: {line}")
+    checks_env = dict(os.environ, TEMPERATURA_MANIFEST=listed)
+    for preset, _ in builds if tests else []:
+        say(f"{preset}: test")
+        subprocess.run(["ctest", "--preset", preset, "-j", str(len(os.sched_getaffinity(0)))], cwd=src,
+                       check=True, stdout=sys.stderr, env=checks_env)
+    # The suites ran in the source archive, outside git, which so passes its
+    # own suite, and where the check of what a release makes from a commit
+    # is skipped: that it is the same bytes from another path. It runs
+    # here, on the commit this release is made from, against this release's
+    # own artifacts.
+    if tests:
+        say("this commit's release once more, from another path")
+        subprocess.run(["bash", os.path.join(ROOT, "packaging", "checks", "reproducible.sh"),
+                        os.path.join(src, "build", "release")], check=True, stdout=sys.stderr, env=checks_env)
+    say(f"checked: {written.check_sums(staging, documents.CHECKS)}")
 
 
 def run_out(command):

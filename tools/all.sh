@@ -85,19 +85,21 @@ for preset in "${presets[@]}"; do
   [[ -z $note ]] || notes+=("$preset: not shipped from here: $note")
   [[ $verdict == passed ]] || ((++failures))
   # The run's own JUnit report (XML, an element a test, with its output)
-  # gives the count of tests and each test skipped, with the "skipped: "
-  # line it printed.
+  # gives the count of tests and each test skipped, with the last line it
+  # printed, its reason (a "skipped: " before it dropped).
   report=$logs/$preset.xml
   # A preset that failed to build has no report: its row says so, and the
   # run goes on.
   count=$(sed -n 's/^[[:space:]]*tests="\([0-9]*\)"$/\1/p' "$report" 2>/dev/null | head -n 1 || true)
   mapfile -t skips < <(awk '
     /<testcase name="/ { name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name)
-      skipped = /status="notrun"/; reason = "" }
-    skipped && /<system-out>skipped: / { reason = $0; sub(/.*<system-out>skipped: /, "", reason)
+      skipped = /status="notrun"/; reason = ""; out = 0 }
+    skipped && /<system-out>/ { out = 1; sub(/.*<system-out>/, "") }
+    skipped && out { line = $0; out = !sub(/<\/system-out>.*/, "", line); if (line != "") reason = line }
+    skipped && /<\/testcase>/ { sub(/^skipped: /, "", reason)
       gsub(/&apos;/, "\047", reason); gsub(/&quot;/, "\"", reason); gsub(/&lt;/, "<", reason)
-      gsub(/&gt;/, ">", reason); gsub(/&amp;/, "\\&", reason) }
-    skipped && /<\/testcase>/ { print name " skipped: " (reason == "" ? "no reason printed" : reason) }' \
+      gsub(/&gt;/, ">", reason); gsub(/&amp;/, "\\&", reason)
+      print name " skipped: " (reason == "" ? "no reason printed" : reason) }' \
     "$report" 2>/dev/null || true)
   skipped=${#skips[@]}
   for skip in "${skips[@]}"; do

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 """What a configured build says: a variable of its CMake cache, or a fact of
-its build.txt (written when it is configured); and the version that a
+its record, build.json (written when it is configured); and the version that a
 source tree's project() names, before any build, and its copyright holder
 as LICENSE says: the one reader of each,
 for the shell scripts (through tools/lib.sh) and for Python.
@@ -33,15 +33,14 @@ def cache_value(build, name):
 
 
 def build_value(build, name):
-    """A fact of build.txt (NAME=VALUE); a build that lacks it is configured again."""
-    path = os.path.join(build, "build.txt")
+    """A fact of the build's record, build.json; a build that lacks it is configured again."""
+    path = os.path.join(build, "build.json")
     if os.path.exists(path):
         with open(path, encoding="utf-8") as f:
-            for line in f:
-                key, sep, value = line.rstrip("\n").partition("=")
-                if sep and key == name:
-                    return value
-    raise SystemExit(f"{build}/build.txt says nothing of {name}: configure the build again")
+            record = json.load(f)
+        if name in record:
+            return record[name]
+    raise SystemExit(f"{build}/build.json says nothing of {name}: configure the build again")
 
 
 def compile_command(build, name):

@@ -1,6 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
+# shellcheck disable=SC2154 # the build_* facts are its record's, sourced below
 # What the checks of what users install share: the build they check (the
 # first argument, shifted off), the tree they come from, a folder of their
 # own that goes with them, and the helpers below. Sourced by each check,
@@ -13,18 +14,38 @@ source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd -P)
 # shellcheck disable=SC2034 # for the checks that source this file
 dialogue=$source/tests/dialogue
 source "$source/tools/lib.sh"
+# The build's record (build_version, build_arch, build_archive...).
+[[ -f $build/build.sh ]] || { echo "no $build/build.sh: configure the build again"; exit 1; }
+# shellcheck disable=SC1091 # a build's own record
+source "$build/build.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "$*"; exit 1; }
 
-# The notices name every package the link map says the program holds parts of.
+# The notices name every package that owns a file the link map says the
+# program holds parts of (read from the map, not from the components table
+# that wrote the notices).
 has_notices() {
-  local p
-  while read -r p _; do
-    grep -q "^Package: $p " "$1" || fail "the notices do not name $p"
-  done < <(debian_python "$source/packaging/components.py" --packages "$build")
+  debian_python "$source/packaging/checks/written.py" notices "$1" "$build"
+}
+
+# The man pages this build ships, one path a line (the tar.gz's or the WASI
+# zip's, and the .deb's, unpacked into the check's folder), or the
+# source's where the build ships none.
+shipped_pages() {
+  [[ $build_shipped == ON ]] || { echo "$source/src/temperatura.1"; return; }
+  case $build_system in
+    Linux)
+      tar -xzf "$(artifact tar.gz)" -C "$work" "$build_archive/temperatura.1"
+      dpkg-deb --fsys-tarfile "$(artifact deb)" | tar -xOf - ./usr/share/man/man1/temperatura.1.gz |
+        gzip -dc >"$work/deb.1"
+      printf '%s\n' "$work/$build_archive/temperatura.1" "$work/deb.1" ;;
+    WASI)
+      (cd "$work" && cmake -E tar xf "$(artifact zip)" "$build_archive/temperatura.1")
+      echo "$work/$build_archive/temperatura.1" ;;
+  esac
 }
 
 # A check of what the release makes from a commit is skipped (status 77)
@@ -59,7 +80,7 @@ spdx_relates_components() {
     described+=("$(basename "$path")=$made_by")
   done < <(debian_python "$source/packaging/manifest.py" find "$build" "$@")
   [[ ${#names[@]} == "$#" ]] || fail "the manifest does not list this build's $*"
-  debian_python "$source/packaging/documents.py" spdx "$folder" check "$(build_value "$build" version)" \
+  debian_python "$source/packaging/documents.py" spdx "$folder" check "$build_version" \
     "${SOURCE_DATE_EPOCH:-0}" "${TEMPERATURA_MANIFEST:-$build/artifacts.json}" "${names[@]}"
   debian_python "$source/packaging/checks/spdx.py" "$folder" "${described[@]}"
 }

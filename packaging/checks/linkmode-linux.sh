@@ -3,15 +3,16 @@
 # SPDX-License-Identifier: MIT
 # The link mode of this build's program, read from the program file that
 # ships, in the tar.gz, is the one that docs/release.md gives for its
-# architecture (the build's, as build.txt records it). Stripped, its relocations made read-only once done, every
+# architecture (the build's, as its record says). Stripped, its relocations made read-only once done, every
 # symbol bound at start (static-pie, dynamic), and no executable stack. A
 # dynamic one shares only the C library and its loader.
 # Usage: bash packaging/checks/linkmode-linux.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
-archive=$(build_value "$build" archive)
+archive=$build_archive
 tar -xzf "$(artifact tar.gz)" -C "$work" "$archive/temperatura"
 program=$work/$archive/temperatura
-mode=$(debian_python "$source/packaging/link_mode.py" "$program" "$(build_value "$build" arch)")
+# shellcheck disable=SC2154 # the record common.sh sources
+mode=$(debian_python "$source/packaging/link_mode.py" "$program" "$build_arch")
 description=$(file -b "$program")
 segments=$(readelf -lW "$program")
 if [[ $mode == dynamic ]]; then

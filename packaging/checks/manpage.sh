@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# The man page: clean for mandoc's and groff's linters, naming no system
-# of its own, and dated by its last change.
+# The man page that ships (the source's where none does): clean for
+# mandoc's and groff's linters, naming no system of its own, and, the
+# source's page byte for byte, dated by the source's last change.
 # Usage: bash packaging/checks/manpage.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 page=$source/src/temperatura.1
-mandoc -T lint -W warning "$page"
-warnings=$(groff -mandoc -ww -z "$page" 2>&1)
-[[ -z $warnings ]] || fail "groff: $warnings"
-# It names no system of its own ("BSD", where groff has nothing better).
-rendered=$(groff -mandoc -Tutf8 "$page" 2>&1)
-[[ $rendered != *BSD* ]] || fail "the rendered page says BSD"
+pages=$(shipped_pages)
+while read -r shipped; do
+  [[ -n $shipped ]] || continue
+  cmp -s "$shipped" "$page" || fail "the page that ships, $shipped, is not the source's"
+  mandoc -T lint -W warning "$shipped"
+  warnings=$(groff -mandoc -ww -z "$shipped" 2>&1)
+  [[ -z $warnings ]] || fail "groff: $warnings"
+  # It names no system of its own ("BSD", where groff has nothing better).
+  rendered=$(groff -mandoc -Tutf8 "$shipped" 2>&1)
+  [[ $rendered != *BSD* ]] || fail "the rendered page says BSD"
+done <<<"$pages"
 dated=$(date -u -d "$(sed -n 's/^\.Dd //p' "$page")" +%F)
 # The page's date is that of its last change, where its history is at
 # hand; elsewhere, as in the source archive or a shallow clone, whose one

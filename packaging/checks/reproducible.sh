@@ -41,7 +41,8 @@ fi
 git clone -q "$source" "$work/bb"
 # Its sysroot is at another path, as another machine's cache would be: a
 # copy of this build's.
-sysroot=$(cache_value "$build" TEMPERATURA_SYSROOT_DIR)
+# shellcheck disable=SC2154 # the record common.sh sources
+sysroot=$build_sysroot
 mkdir -p "$work/cache/temperatura/sysroot"
 [[ -z $sysroot ]] || cp -a "$sysroot" "$work/cache/temperatura/sysroot/"
 (umask 077 && TZ=XYZ-14 NO_FAKE_STAT=1 XDG_CACHE_HOME=$work/cache faketime -f +400d env -u TEMPERATURA_MANIFEST \

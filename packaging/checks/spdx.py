@@ -51,14 +51,19 @@ def elements(text):
     return found
 
 
+def maps(build):
+    """The build's link map, in a list of one."""
+    found = sorted(glob.glob(os.path.join(os.path.realpath(build), "src", "temperatura*.map")))
+    if not found:
+        fail(f"no link map in {build}/src")
+    return found[:1]
+
+
 def linked(build):
     """Every file outside the build that its program's link map says the
     program holds parts of, as the map names it, made absolute."""
     build = os.path.realpath(build)
-    maps = sorted(glob.glob(os.path.join(build, "src", "temperatura*.map")))
-    if not maps:
-        fail(f"no link map in {build}/src")
-    with open(maps[0], encoding="utf-8", errors="surrogateescape") as f:
+    with open(maps(build)[0], encoding="utf-8", errors="surrogateescape") as f:
         text = f.read()
     named = ARCHIVE.findall(text) + [a or b for a, b in OBJECT.findall(text)]
     paths = {os.path.normpath(os.path.join(build, p)) for p in named}
@@ -92,10 +97,10 @@ def owned(build, paths):
     return owners
 
 
-def main(argv):
-    if len(argv) < 2:
-        sys.exit(__doc__.split("\n\n")[-1])
-    release = argv[1]
+def check(release, pairs):
+    """Checks the SPDX document of the folder release, and for each
+    (artifact, build) of pairs the artifact's relationships to what the
+    build's program holds; returns a line that says what was checked."""
     spdx = [n for n in os.listdir(release) if n.endswith(".spdx")]
     if len(spdx) != 1:
         fail(f"{release} holds {len(spdx)} SPDX documents, not one")
@@ -135,10 +140,26 @@ def main(argv):
         known = archs.get(qualifiers.get("distro"))
         if purl.startswith("pkg:deb/") and known is not None and qualifiers.get("arch") not in known | {"all"}:
             fail(f"the SPDX document's package URL {purl} names an architecture that release lacks")
-    relationships = [r.split() for r in re.findall(r"^Relationship: (.*)$", text, flags=re.M)]
+    relationships = [r.split()[:3] for r in re.findall(r"^Relationship: (.*)$", text, flags=re.M)]
     packages = {e["SPDXID"][0]: e for e in parts if "PackageName" in e}
-    for pair in argv[2:]:
-        artifact, build_dir = pair.split("=", 1)
+    # The document describes each file and artifact; each artifact is
+    # generated from the source, where the release holds it; each
+    # component is linked into an artifact.
+    ids = {e["SPDXID"][0]: e for e in parts if "SPDXID" in e and "SPDXVersion" not in e}
+    source = [i for i, e in packages.items()
+              if re.fullmatch(r"\./temperatura-[0-9.]+\.tar\.gz", e.get("PackageFileName", [""])[0])]
+    for i, e in ids.items():
+        file_name = (e.get("FileName") or e.get("PackageFileName") or [None])[0]
+        facts = [(file_name, ["SPDXRef-DOCUMENT", "DESCRIBES", i], "described")]
+        if "PackageFileName" in e and source and i not in source:
+            facts.append((file_name, [i, "GENERATED_FROM", source[0]], "generated from the source"))
+        for name, relationship, said in facts:
+            if name and relationship not in relationships:
+                fail(f"the SPDX document does not say that {name[2:]} is {said}: no {' '.join(relationship)}")
+        if not file_name and not any(b == i and kind in ("STATIC_LINK", "DYNAMIC_LINK")
+                                     for _, kind, b in relationships):
+            fail(f"the SPDX document links {e['PackageName'][0]} ({i}) into no artifact")
+    for artifact, build_dir in pairs:
         artifact_id = next((i for i, e in packages.items() if e.get("PackageFileName") == [f"./{artifact}"]), None)
         if artifact_id is None:
             fail(f"the SPDX document has no package for {artifact}")
@@ -150,8 +171,14 @@ def main(argv):
             owner = owners.get(path)
             if owner is None or owner.split(":", 1)[0] not in related:
                 fail(f"{artifact}'s program holds {path}, of {owner}, which the SPDX document does not relate to it")
-    print(f"{spdx[0]}: {len(described)} files described with their SHA256; {len(used)} LicenseRefs with their text; "
-          f"the components of {len(argv) - 2} artifacts related to them")
+    return (f"{spdx[0]}: {len(described)} files described with their SHA256; {len(used)} LicenseRefs with "
+            f"their text; the components of {len(pairs)} artifacts related to them")
+
+
+def main(argv):
+    if len(argv) < 2:
+        sys.exit(__doc__.split("\n\n")[-1])
+    print(check(argv[1], [pair.split("=", 1) for pair in argv[2:]]))
 
 
 if __name__ == "__main__":

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# project() holds the one version, which the build records in build.txt;
+# project() holds the one version, which the build records (build.sh);
 # what cannot be made from it must agree with it: the newest CHANGELOG.md
-# entry and the man page.
+# entry and the man pages that ship (the source's where none ships).
 # Usage: bash packaging/checks/version.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
-version=$(build_value "$build" version)
+version=$build_version
 newest=$(newest_release "$source" | cut -d' ' -f1)
 [[ $newest == "$version" ]] || fail "CHANGELOG.md's newest entry is $newest, the project's version $version"
-grep -qx ".Os temperatura $version" "$source/src/temperatura.1" ||
-  fail "the man page's .Os is not temperatura $version"
+pages=$(shipped_pages)
+while read -r page; do
+  [[ -n $page ]] || continue  # a build whose files hold no man page (Windows)
+  grep -qx ".Os temperatura $version" "$page" || fail "the man page $page's .Os is not temperatura $version"
+done <<<"$pages"

@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
-# A configured build: its cache and build.txt, its program, and running CMake on it. Sourced by tools/lib.sh.
+# A configured build: its cache and record, its program, and running CMake on it. Sourced by tools/lib.sh.
 
 # A variable of a build's CMake cache: cache_value BUILD_DIR NAME.
 # shellcheck disable=SC2154 # project_root is tools/lib.sh's, which sources this file
@@ -9,10 +9,12 @@ cache_value() {
   debian_python "$project_root/tools/build.py" cache "$1" "$2"
 }
 
-# What a build says of itself (build.txt, written when it is configured):
-# build_value BUILD_DIR NAME.
+# What a build says of itself (its record, build.sh, written when it is
+# configured): build_value BUILD_DIR NAME. A check sources the record itself.
 build_value() {
-  debian_python "$project_root/tools/build.py" fact "$1" "$2"
+  [[ -f $1/build.sh ]] || { echo "no $1/build.sh: configure the build again" >&2; return 1; }
+  # shellcheck disable=SC1091 # a build's own record
+  (source "$1/build.sh" && local fact=build_$2 && printf '%s\n' "${!fact}")
 }
 
 # Runs COMMAND (a CMake configure or build) with its output kept, and
