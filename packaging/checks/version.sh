@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 # project() holds the one version, which the build records in build.txt;
 # what cannot be made from it must agree with it: the newest CHANGELOG.md
-# entry and the man page.
+# entry, the man page and debian/changelog.
 # Usage: bash packaging/checks/version.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 version=$(build_value "$build" version)
@@ -11,3 +11,10 @@ newest=$(newest_release "$source" | cut -d' ' -f1)
 [[ $newest == "$version" ]] || fail "CHANGELOG.md's newest entry is $newest, the project's version $version"
 grep -qx ".Os temperatura $version" "$source/src/temperatura.1" ||
   fail "the man page's .Os is not temperatura $version"
+# debian/changelog, from which dpkg-buildpackage takes the package's version
+# and its default SOURCE_DATE_EPOCH, and debian/copyright are made from
+# CHANGELOG.md and LICENSE; each is committed as made.
+for made in changelog copyright; do
+  cmp -s <(debian_python "$source/packaging/package.py" "$made") "$source/debian/$made" ||
+    fail "debian/$made is not as made: python3 packaging/package.py $made >debian/$made"
+done
