@@ -29,10 +29,10 @@ Usage: python3 packaging/release.py [--no-tests] [--no-sources] [--sign KEY] [OU
   mirror; a sysroot not yet in this machine's cache is still fetched.
        python3 packaging/release.py --artifacts BUILD_DIR
   Makes a build's artifacts, as a release makes them, into BUILD_DIR/artifacts
-  (its .deb from a copy of the tree in BUILD_DIR/debian), with their manifest, BUILD_DIR/artifacts.json
-  (packaging/manifest.py), for the checks of its suite; inside a release
-  (TEMPERATURA_MANIFEST names the release's manifest) it makes none, and
-  the checks take the release's own.
+  (its .deb in a copy of the tree, BUILD_DIR/debian), with their manifest,
+  BUILD_DIR/artifacts.json (packaging/manifest.py), for the checks of its
+  suite; inside a release (TEMPERATURA_MANIFEST names the release's
+  manifest) it makes none, and the checks take the release's own.
 """
 import collections
 import datetime
@@ -73,10 +73,9 @@ def source_date_epoch(source):
 
 
 def artifacts_of_build(build):
-    """The suite's artifacts of a build: made once, into BUILD/artifacts;
-    its Debian package from a copy of the tree in BUILD/debian, whose
-    folder dpkg-buildpackage writes beside the tree, and which no other
-    build's package shares."""
+    """The suite's artifacts of a build: made once, into BUILD/artifacts,
+    the .deb in a copy of the tree of this build's own (BUILD/debian),
+    beside which dpkg-buildpackage writes its files."""
     if os.environ.get("TEMPERATURA_MANIFEST"):
         print(f"the release's own artifacts, as {os.environ['TEMPERATURA_MANIFEST']} lists them")
         return
