@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# The Debian source package of the tree, as dpkg-source makes it from a
-# clean copy (without its builds, releases and git's store), is
+# The Debian source package of the tree, as dpkg-buildpackage -S makes it
+# from a copy (without its builds, releases and git's store; debian/rules
+# clean takes away what a package's build left in debian/), is
 # lintian-clean with no override: no tag at all, pedantic ones included.
 # Usage: bash packaging/checks/debian-source.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 mkdir "$work/temperatura"
 tar -C "$source" --exclude=./build --exclude=./dist --exclude=./.git -cf - . | tar -xf - -C "$work/temperatura"
-(cd "$work" && dpkg-source -b temperatura) >"$work/dpkg-source" 2>&1 || fail "$(cat "$work/dpkg-source")"
+(cd "$work/temperatura" && dpkg-buildpackage -S -us -uc -d) >"$work/dpkg-source" 2>&1 || fail "$(cat "$work/dpkg-source")"
 [[ ! -e $work/temperatura/debian/source/lintian-overrides ]] || fail "the source package overrides lintian"
 status=0
 lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$work/temperatura_$(build_value "$build" version).dsc" \
