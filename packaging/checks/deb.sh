@@ -33,4 +33,7 @@ depends=$(dpkg-deb --field "$deb" Depends)
 [[ $depends == *"libc6 (>= "* ]] || fail "Depends is \"$depends\", without the C library"
 echo "Depends: $depends"
 dpkg -x "$deb" "$work/root"
+# Linked dynamically, as Debian links its programs: the loader named.
+[[ $(readelf -lW "$work/root/usr/bin/temperatura") == *"Requesting program interpreter"* ]] ||
+  fail "the package's program is not linked dynamically"
 bash "$dialogue/dialogue.sh" "$dialogue/dialogue.tsv" all lf "$@" "$work/root/usr/bin/temperatura"
