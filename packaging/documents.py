@@ -43,7 +43,7 @@ from build import compile_command, copyright_holder, machine_arch  # noqa: E402
 
 # BUILDINFO
 
-BUILD_TOOLS = ["cmake", "ninja-build", "dpkg", "binutils"]
+BUILD_TOOLS = ["cmake", "ninja-build", "dpkg", "debhelper", "binutils"]
 
 
 def installed(package):

@@ -2,9 +2,11 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 """The release's artifacts, each made once from a build: the tar.gz of a
-Linux program and its Debian package (from the Debian build of the same
-preset), the Windows zip, and the WASI program's zip and its page's, with
-the notices, the Debian copyright file and the Debian changelog they carry.
+Linux program and its Debian package (made by dpkg-buildpackage from
+debian/, of the same preset), the Windows zip, and the WASI program's zip
+and its page's, with the notices they carry; and what debian/ takes from
+here: the package's copyright file, the Debian changelog and a port's
+Depends.
 
 Each artifact's folder is staged by the build's own install (its
 components only list files); what the program owes to what is linked
@@ -12,10 +14,13 @@ into it is written here, from the table of its components
 (packaging/components.py). The same sources give the same bytes wherever
 and whenever they are made: every owner, mode and time is fixed, to
 SOURCE_DATE_EPOCH, and every archive lists its files in order.
+
+Usage: python3 packaging/package.py copyright [DEBIAN_BUILD]  (the source's without one)
+       python3 packaging/package.py changelog                 (debian/changelog, from CHANGELOG.md)
+       python3 packaging/package.py libc-depends PROGRAM
 """
 import datetime
 import email.utils
-import hashlib
 import io
 import os
 import re
@@ -32,46 +37,15 @@ import components  # noqa: E402
 import manifest  # noqa: E402
 import markdown  # noqa: E402
 import program  # noqa: E402
-from build import copyright_holder, machine_arch, run  # noqa: E402
+from build import copyright_holder, run  # noqa: E402
 
 ROOT = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 MAINTAINER = "temperatura maintainers <maintainers@temperatura.invalid>"
 
 
-def debian_build(source, preset, build, arch):
-    """Builds in BUILD the program for PRESET's Debian package of
-    architecture ARCH the way Debian builds its own: linked dynamically
-    against the target's C library, with the flags dpkg-buildflags gives
-    for that architecture and none of the release's own options (the
-    package strips it)."""
-    def flags(name):
-        # Asked in the source tree, as Debian asks: the flags map its path to ".".
-        return subprocess.run(["dpkg-architecture", "-a", arch, "-c", "dpkg-buildflags", "--get", name],
-                              cwd=source, capture_output=True, text=True, check=True).stdout.strip()
-
-    # The flags come in through the environment, as Debian gives them, so
-    # that CMake adds them to a port's toolchain flags (its sysroot) rather
-    # than replacing those.
-    env = dict(os.environ, CXXFLAGS=f"{flags('CPPFLAGS')} {flags('CXXFLAGS')}", LDFLAGS=flags("LDFLAGS"))
-    run(["cmake", "--preset", preset, "-B", build, "--fresh", "--no-warn-unused-cli", "-DBUILD_TESTING=OFF",
-         "-DTEMPERATURA_DEBIAN_BUILD=ON", "-DCMAKE_BUILD_TYPE=None", "-DTEMPERATURA_WERROR=OFF", "-DTEMPERATURA_LINK=",
-         "-DTEMPERATURA_STRIP=OFF", "-DTEMPERATURA_HARDEN=OFF"], cwd=source, env=env)
-    run(["cmake", "--build", build])
-
-
-def stage(build, folder, component=None, prefix=None):
-    """Installs the build (or one component of it) into folder, or under
-    folder as DESTDIR with prefix."""
-    command = ["cmake", "--install", build]
-    if component:
-        command += ["--component", component]
-    env = None
-    if prefix:
-        env = dict(os.environ, DESTDIR=folder)
-        command += ["--prefix", prefix]
-    else:
-        command += ["--prefix", folder]
-    run(command, env=env)
+def stage(build, folder, component):
+    """Installs one component of the build into folder."""
+    run(["cmake", "--install", build, "--component", component, "--prefix", folder])
 
 
 # The plain build that the notices tell a user to relink with (docs/check.sh
@@ -247,80 +221,22 @@ def make(build, out, epoch, debian=None):
                 kind = "web" if component == "page" else "zip"
                 made.append(manifest.entry(out, name + ".zip", kind, arch, build, build))
     if debian:
-        made.append(manifest.entry(out, os.path.basename(deb(debian, out, epoch)), "deb", arch, debian, build))
+        made.append(manifest.entry(out, components.build_value(debian, "deb"), "deb", arch, debian, build))
     return made
 
 
-def deb(build, out, epoch):
-    """Makes the Debian package of a Debian build (debian_build) into
-    folder out, with Debian's own tools; returns its path."""
-    version = components.build_value(build, "version")
-    arch = components.build_value(build, "arch")
-    with tempfile.TemporaryDirectory() as work:
-        root = os.path.join(work, "root")
-        stage(build, root, prefix="/usr")
-        binary = os.path.join(root, "usr", "bin", "temperatura")
-        # Stripped as Debian strips its programs.
-        run([components.cache_value(build, "CMAKE_STRIP"), "--remove-section=.comment", "--remove-section=.note",
-             binary])
-        mode = program.link_mode(program.read_elf(binary))
-        if mode != "dynamic":
-            raise SystemExit(f"a Debian package holds a dynamic build, not a {mode} one: {build}")
-        doc = os.path.join(root, "usr", "share", "doc", "temperatura")
-        os.remove(os.path.join(doc, "LICENSE"))  # the copyright file carries it
-        with open(os.path.join(doc, "copyright"), "w", encoding="utf-8") as f:
-            f.write(copyright_file(build))
-        changelog = debian_changelog(os.path.join(ROOT, "CHANGELOG.md"))
-        gzip_file(os.path.join(doc, "README.md"))
-        with open(os.path.join(doc, "changelog.gz"), "wb") as f:
-            f.write(gzip_bytes(changelog.encode()))
-        gzip_file(os.path.join(root, "usr", "share", "man", "man1", "temperatura.1"))
-        # The control file as Debian's own tool makes it, from a template and
-        # the Depends found below: dpkg-gencontrol computes Installed-Size from
-        # the tree (each file rounded up to a KiB, and a KiB a directory).
-        control = os.path.join(work, "control")
-        os.makedirs(os.path.join(control, "debian"))
-        os.makedirs(os.path.join(root, "DEBIAN"))
-        with open(os.path.join(control, "debian", "control"), "w", encoding="utf-8") as f:
-            f.write(CONTROL)
-        with open(os.path.join(control, "debian", "changelog"), "w", encoding="utf-8") as f:
-            f.write(changelog)
-        with open(os.path.join(control, "substvars"), "w", encoding="utf-8") as f:
-            f.write(f"shlibs:Depends={depends(build, binary, work)}\n")
-        # The package's architecture is the build's, which dpkg takes from
-        # DEB_HOST_ARCH (dpkg-architecture -a would warn that this machine's
-        # compiler is not the port's).
-        run(["dpkg-gencontrol", "-ptemperatura", f"-P{root}", f"-T{control}/substvars", f"-f{control}/files",
-             f"-v{version}"], cwd=control, env=dict(os.environ, DEB_HOST_ARCH=arch))
-        files = [p for p in sorted_tree(os.path.join(root, "usr")) if os.path.isfile(os.path.join(root, "usr", p))]
-        with open(os.path.join(root, "DEBIAN", "md5sums"), "w", encoding="utf-8") as f:
-            for path in files:
-                with open(os.path.join(root, "usr", path), "rb") as data:
-                    f.write(f"{hashlib.md5(data.read()).hexdigest()}  usr/{path}\n")
-        for path in sorted_tree(root):
-            full = os.path.join(root, path)
-            os.chmod(full, 0o755 if os.path.isdir(full) or full == binary else 0o644)
-            os.utime(full, (epoch, epoch), follow_symlinks=False)
-        package = os.path.join(out, components.build_value(build, "deb"))
-        # One compressor thread: xz splits its work by the number of threads.
-        run(["dpkg-deb", "--root-owner-group", "-Zxz", "--threads-max=1", "--build", root, package])
-    return package
-
-
-CONTROL = f"""\
-Source: temperatura
-Section: utils
-Priority: optional
-Maintainer: {MAINTAINER}
-
-Package: temperatura
-Architecture: any
-Depends: ${{shlibs:Depends}}
-Description: convert a temperature between degrees Celsius and Fahrenheit
- An interactive console program that reads a scale and a temperature and
- prints it converted to the other scale, every digit the exact result of
- its single- and double-precision steps.
-"""
+def deb(source, preset, arch, out):
+    """Makes PRESET's Debian package for Debian architecture ARCH into folder
+    out, with dpkg-buildpackage in the source tree (debian/rules), which
+    writes it beside the tree; returns the Debian build it was made of."""
+    # The build dependencies of a port are the build machine's cross
+    # compiler, which dpkg-checkbuilddeps does not know: -d.
+    run(["dpkg-buildpackage", "-us", "-uc", "-b", "-d", f"-a{arch}"], cwd=source,
+        env=dict(os.environ, TEMPERATURA_PRESET=preset))
+    debian = os.path.join(source, "build", preset + "-debian")
+    name = components.build_value(debian, "deb")
+    os.replace(os.path.join(source, "..", name), os.path.join(out, name))
+    return debian
 
 
 def gzip_bytes(data):
@@ -328,57 +244,35 @@ def gzip_bytes(data):
     return subprocess.run(["gzip", "-9n"], input=data, capture_output=True, check=True).stdout
 
 
-def gzip_file(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    with open(path + ".gz", "wb") as f:
-        f.write(gzip_bytes(data))
-    os.remove(path)
-
-
-def depends(build, binary, work):
-    """Debian's Depends for the program, computed from it by dpkg-shlibdeps,
-    with this machine's packages for its own architecture and, for a port,
-    the sysroot's (cmake/debian-sysroot.sh keeps each package with its
-    symbols). A port built on the cross compiler's own sysroot has no such
-    packages: its program may need the C library alone, at the glibc
-    version its symbols ask for."""
-    arch = components.build_value(build, "arch")
-    sysroot = components.build_value(build, "sysroot")
-    packages = os.path.join(sysroot, ".packages") if sysroot else ""
+def libc_depends(binary):
+    """Debian's Depends of a program that needs the C library alone, at the
+    glibc version its symbols ask for: a port built on the cross compiler's
+    own glibc has no packages of it whose symbols dpkg-shlibdeps could read."""
     elf = program.read_elf(binary)
-    if arch == machine_arch() or os.path.isdir(packages):
-        trees = sorted(os.path.join(packages, t) for t in os.listdir(packages)) if os.path.isdir(packages) else []
-        shlibs = os.path.join(work, "shlibs")
-        os.makedirs(os.path.join(shlibs, "debian"))
-        with open(os.path.join(shlibs, "debian", "control"), "w", encoding="utf-8") as f:
-            f.write("Source: temperatura\n\nPackage: temperatura\nArchitecture: any\n")
-        found = subprocess.run(["dpkg-architecture", "-a", arch, "-c", "dpkg-shlibdeps", "-O",
-                                *[f"-S{t}" for t in trees if os.path.isdir(t)], binary],
-                               cwd=shlibs, capture_output=True, text=True, check=True).stdout
-        return found.strip().partition("shlibs:Depends=")[2]
     beyond = program.beyond_libc(elf)
     if beyond:
-        raise SystemExit(f"no symbols here to depend on {' '.join(beyond)} for {arch}")
+        raise SystemExit(f"no symbols here to depend on {' '.join(beyond)}")
     return f"libc6 (>= {program.newest_glibc(elf)})"
 
 
-def copyright_file(build):
+def copyright_file(build=None):
     """The Debian copyright file, in Debian's machine-readable format: the
-    program's own licence, then, for the program file, the licences of the
-    components it holds, each with its text or Debian's copy of it. Blank
-    lines of a text are written " ."."""
-    table = [c for c in components.components(build) if c["link"] == "STATIC_LINK"]
+    program's own licence, then, for the program file of a Debian build,
+    the licences of the components it holds, each with its text or
+    Debian's copy of it; without a build, the source's (debian/copyright).
+    Blank lines of a text are written " ."."""
+    table = [c for c in components.components(build) if c["link"] == "STATIC_LINK"] if build else []
     holder = copyright_holder(ROOT)
     licences = ["MIT"] + sorted({c["licence"] for c in table})
     held = ", ".join(f"{c['package']} {c['version']}" for c in table)
     out = ["Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/",
-           "Upstream-Name: temperatura", "", "Files: *", f"Copyright: {holder}", "License: Expat", "",
-           "Files: usr/bin/temperatura", f"Copyright: {holder}"]
-    out += [f" the holders that the copyright file of {c['name']} names" for c in table]
-    out += ["License: " + " and ".join(components.DEBIAN_NAMES[name][0] for name in licences),
-            "Comment: The program holds the parts of these packages that the linker",
-            f" took: {held}. Their copyright files say the rest."]
+           "Upstream-Name: temperatura", "", "Files: *", f"Copyright: {holder}", "License: Expat"]
+    if table:
+        out += ["", "Files: usr/bin/temperatura", f"Copyright: {holder}"]
+        out += [f" the holders that the copyright file of {c['name']} names" for c in table]
+        out += ["License: " + " and ".join(components.DEBIAN_NAMES[name][0] for name in licences),
+                "Comment: The program holds the parts of these packages that the linker",
+                f" took: {held}. Their copyright files say the rest."]
     for licence in licences:
         text = "\n".join(" " + line if line.strip() else " ." for line in
                          licence_text(licence, table).strip("\n").split("\n"))
@@ -435,3 +329,18 @@ def debian_changelog(changelog):
         out.append(f"\n -- {MAINTAINER}  {email.utils.format_datetime(stamp)}")
         out.append("")
     return "\n".join(out).rstrip("\n") + "\n"
+
+
+def main(argv):
+    if argv[1:2] == ["copyright"] and len(argv) <= 3:
+        sys.stdout.write(copyright_file(argv[2] if len(argv) == 3 else None))
+    elif argv[1:] == ["changelog"]:
+        sys.stdout.write(debian_changelog(os.path.join(ROOT, "CHANGELOG.md")))
+    elif argv[1:2] == ["libc-depends"] and len(argv) == 3:
+        print(f"shlibs:Depends={libc_depends(argv[2])}")
+    else:
+        sys.exit(__doc__[__doc__.index("Usage:"):])
+
+
+if __name__ == "__main__":
+    main(sys.argv)

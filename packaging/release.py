@@ -4,8 +4,8 @@
 """Makes the release from the committed tree, in this order: the source
 archive; every target built from it; the sources of every C library linked
 in (sources/); each target's artifacts (packaging/package.py), its Linux
-program also built as Debian builds its own for its .deb; BUILDINFO, the
-VEX document, the apt repository of the .debs (packaging/apt_repository.py),
+program's .deb by dpkg-buildpackage from debian/; BUILDINFO, the VEX
+document, the apt repository of the .debs (packaging/apt_repository.py),
 INDEX.md and the release notes, the SPDX document, SHA256SUMS over every
 file of the release, and the signatures. Then it checks what it wrote
 (packaging/checks/written.py): the documents, each target's suite under
@@ -31,10 +31,10 @@ Usage: python3 packaging/release.py [--no-tests] [--no-sources] [--sign KEY] [OU
   mirror; a sysroot not yet in this machine's cache is still fetched.
        python3 packaging/release.py --artifacts BUILD_DIR
   Makes a build's artifacts, as a release makes them, into BUILD_DIR/artifacts
-  (its Debian build beside it), with their manifest, BUILD_DIR/artifacts.json
-  (packaging/manifest.py), for the checks of its suite; inside a release
-  (TEMPERATURA_MANIFEST names the release's manifest) it makes none, and
-  the checks take the release's own.
+  (its .deb in a copy of the tree, BUILD_DIR/debian), with their manifest,
+  BUILD_DIR/artifacts.json (packaging/manifest.py), for the checks of its
+  suite; inside a release (TEMPERATURA_MANIFEST names the release's
+  manifest) it makes none, and the checks take the release's own.
 """
 import collections
 import datetime
@@ -83,14 +83,10 @@ def source_date_epoch(source):
     return int(datetime.datetime.fromisoformat(day).replace(tzinfo=datetime.timezone.utc).timestamp())
 
 
-def debian_build_of(build):
-    """Where a build's Debian build goes, beside it, where it has a .deb
-    (build.json names it); None where it has none."""
-    return build + "-debian" if facts.build_value(build, "deb") else None
-
-
 def artifacts_of_build(build):
-    """The suite's artifacts of a build: made once, into BUILD/artifacts."""
+    """The suite's artifacts of a build: made once, into BUILD/artifacts,
+    the .deb in a copy of the tree of this build's own (BUILD/debian),
+    beside which dpkg-buildpackage writes its files."""
     if os.environ.get("TEMPERATURA_MANIFEST"):
         print(f"the release's own artifacts, as {os.environ['TEMPERATURA_MANIFEST']} lists them")
         return
@@ -99,9 +95,15 @@ def artifacts_of_build(build):
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     os.environ.setdefault("SOURCE_DATE_EPOCH", str(source_date_epoch(ROOT)))
-    debian = debian_build_of(build)
-    if debian:
-        package.debian_build(ROOT, os.path.basename(build), debian, facts.build_value(build, "arch"))
+    debian = None
+    if facts.build_value(build, "deb"):
+        tree = os.path.join(build, "debian", "temperatura")
+        shutil.rmtree(os.path.dirname(tree), ignore_errors=True)
+        # The source as it is, without git's store, the releases and the builds, this one among them.
+        shutil.copytree(ROOT, tree, symlinks=True, ignore=lambda folder, names: [
+            n for n in names if folder == ROOT and (n in (".git", "build", "dist") or
+                                                    build.startswith(os.path.join(folder, n) + os.sep))])
+        debian = package.deb(tree, os.path.basename(build), facts.build_value(build, "arch"), out)
     made = package.make(build, out, int(os.environ["SOURCE_DATE_EPOCH"]), debian)
     manifest.write(os.path.join(build, "artifacts.json"), out, made)
     for entry in made:
@@ -147,7 +149,7 @@ def release(out, chosen, options):
     # A key that cannot sign stops the release before it builds anything.
     if key and subprocess.run(["gpg", "--batch", "--list-secret-keys", key], capture_output=True).returncode:
         sys.exit(f"gpg has no secret key {key} to sign with")
-    installed_or_stop(["python3", "dpkg-dev"])
+    installed_or_stop(["python3", "dpkg-dev", "debhelper"])
     if not chosen:
         import presets
         chosen = presets.shipped()
@@ -229,10 +231,10 @@ def make(staging, work, of, chosen, options):
     made = []
     listed = os.path.join(work, "artifacts.json")
     for preset, build in builds:
-        debian = debian_build_of(build)
-        if debian:
-            say(f"{preset}: Debian build")
-            package.debian_build(src, preset, debian, facts.build_value(build, "arch"))
+        debian = None
+        if facts.build_value(build, "deb"):
+            say(f"{preset}: Debian package")
+            debian = package.deb(src, preset, facts.build_value(build, "arch"), staging)
         made += package.make(build, staging, epoch, debian)
     manifest.write(listed, staging, made)
     every = list(dict.fromkeys(e["build"] for e in made))

@@ -8,6 +8,8 @@ Usage: python3 tools/presets.py visible           the configure presets not hidd
        python3 tools/presets.py shipped           those the release ships, in order
        python3 tools/presets.py value PRESET KEY  what PRESET itself sets for KEY
            (a cache variable, or a field such as toolchainFile), not what it inherits
+       python3 tools/presets.py for-arch ARCH     the shipped preset that cross-builds
+           for Debian architecture ARCH
 """
 import json
 import os
@@ -59,6 +61,14 @@ def shipped():
     return [p for p in visible() if resolved(p).get("TEMPERATURA_SHIPPED", "").upper() in ("ON", "TRUE", "1")]
 
 
+def for_arch(arch):
+    """The shipped preset whose own TEMPERATURA_DEBIAN_ARCH is arch."""
+    found = [p for p in shipped() if own_value(p, "TEMPERATURA_DEBIAN_ARCH") == arch]
+    if not found:
+        raise SystemExit(f"no shipped preset cross-builds for the Debian architecture {arch}")
+    return found[0]
+
+
 def excluded_labels(test_preset):
     """The labels that a test preset leaves out, itself or through what it
     inherits (the first preset it inherits first), as CMake resolves it: a
@@ -76,6 +86,8 @@ def main(argv):
         print("\n".join(visible() if argv[1] == "visible" else shipped()))
     elif len(argv) == 4 and argv[1] == "value":
         print(own_value(argv[2], argv[3]))
+    elif len(argv) == 3 and argv[1] == "for-arch":
+        print(for_arch(argv[2]))
     else:
         sys.exit(__doc__.split("\n\n", 1)[1])
 

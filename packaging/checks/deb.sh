@@ -19,9 +19,9 @@ mode=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - ./usr/bin/temperatura | cut -
 # shellcheck disable=SC2143
 [[ -z $(dpkg-deb --ctrl-tarfile "$deb" | tar -tf - | grep -Ev '^\./(control|md5sums)?$') ]] ||
   fail "the package has maintainer scripts: $(dpkg-deb --ctrl-tarfile "$deb" | tar -tf -)"
-# Every error and warning of lintian's fails the check, with no override.
+# Every tag of lintian's, pedantic and informational ones too, fails the check, with no override.
 status=0
-lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || status=$?
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" >"$work/lintian" 2>&1 || status=$?
 grep -v '^running with root privileges' "$work/lintian" || true
 ((status == 0)) || fail "lintian is not clean"
 # Each output is taken whole: grep -q, ending at the first match, could
@@ -33,4 +33,7 @@ depends=$(dpkg-deb --field "$deb" Depends)
 [[ $depends == *"libc6 (>= "* ]] || fail "Depends is \"$depends\", without the C library"
 echo "Depends: $depends"
 dpkg -x "$deb" "$work/root"
+# Linked dynamically, as Debian links its programs: the loader named.
+[[ $(readelf -lW "$work/root/usr/bin/temperatura") == *"Requesting program interpreter"* ]] ||
+  fail "the package's program is not linked dynamically"
 bash "$dialogue/dialogue.sh" "$dialogue/dialogue.tsv" all lf "$@" "$work/root/usr/bin/temperatura"
