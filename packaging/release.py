@@ -6,7 +6,7 @@ archive; every target built from it; the sources of every C library linked
 in (sources/); each target's artifacts (packaging/package.py), its Linux
 program also built as Debian builds its own for its .deb; each target's
 suite, under its emulator, on the artifacts just made; BUILDINFO, the VEX
-document, the apt repository of the .debs (packaging/apt_repository.py),
+document, the apt repository's lists of the .debs (packaging/repository.sh),
 INDEX.md and the release notes, the SPDX document, and last SHA256SUMS
 over every file of the release, and the signatures.
 
@@ -45,7 +45,6 @@ import tarfile
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-import apt_repository  # noqa: E402
 import build as facts  # noqa: E402
 import components  # noqa: E402
 import documents  # noqa: E402
@@ -136,7 +135,7 @@ def release(out, chosen, options):
     # A key that cannot sign stops the release before it builds anything.
     if key and subprocess.run(["gpg", "--batch", "--list-secret-keys", key], capture_output=True).returncode:
         sys.exit(f"gpg has no secret key {key} to sign with")
-    installed_or_stop(["python3", "dpkg-dev"])
+    installed_or_stop(["python3", "dpkg-dev", "apt-utils"])
     if not chosen:
         import presets
         chosen = presets.shipped()
@@ -260,7 +259,7 @@ def make(staging, work, of, chosen, options):
     # and how to check a download, where it is signed; the SPDX document
     # describes every file but itself and those that check the release.
     # The .debs, where they are, make the folder an apt repository too.
-    archs = apt_repository.write(staging, version, epoch)
+    archs = run_out(["bash", os.path.join(src, "packaging", "repository.sh"), staging]).split()
     if archs:
         say(f"apt repository: {' '.join(archs)}" + ("" if key else "; unsigned, as the release is"))
     documents.write_index(staging, version, os.path.join(src, "CHANGELOG.md"), bool(key), made)

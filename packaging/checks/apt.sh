@@ -53,7 +53,7 @@ publish() {
   rm -rf "${repo:?}"/*
   cp "$@" "$repo/"
   : >"$repo/SHA256SUMS"
-  debian_python "$source/packaging/apt_repository.py" "$repo" "$version" "$(date -u +%s)" >/dev/null
+  bash "$source/packaging/repository.sh" "$repo" >/dev/null
   bash "$source/packaging/sign.sh" "$repo" check@temperatura.invalid
 }
 name='temperatura check <check@temperatura.invalid>'
