@@ -74,6 +74,24 @@ grep -qxF "check: good: temperatura $version, commit $commit, signed on $(date -
   "$work/said" || fail "the check did not name the release: $(cat "$work/said")"
 echo "signed with $published; INDEX.md's check passes and names the release"
 
+# The repository signed again half a day later, as the maintainers do each
+# week: Release has the later Date, and Valid-Until 14 days after it, as
+# docs/release.md says; every other file of the release, SHA256SUMS and its
+# signature too, stays as it was, and the check still passes.
+others() { (cd "$release" && find . -type f ! -path './dists/stable/*Release*' -exec sha256sum {} + | LC_ALL=C sort); }
+released() { date -d "$(sed -n "s/^$1: //p" "$release/dists/stable/Release")" +%s; }
+before=$(others) first=$(released Date)
+GNUPGHOME=$maintainer faketime -f +12h bash "$source/packaging/sign.sh" --repository "$release" \
+  check@temperatura.invalid >/dev/null
+[[ $(others) == "$before" ]] || fail "signing the repository again changed the release's other files"
+(($(released Date) >= first + 12 * 60 * 60)) || fail "the repository signed again has its old Date"
+(($(released Valid-Until) - $(released Date) == 14 * 24 * 60 * 60)) ||
+  fail "Valid-Until is not 14 days after Date: $(cat "$release/dists/stable/Release")"
+grep -qxF "$(grep "^Date: " "$release/dists/stable/Release")" "$release/dists/stable/InRelease" ||
+  fail "InRelease is not of the new Release"
+check || fail "the release, its repository signed again, fails the check: $(cat "$work/said")"
+echo "the repository signed again, 12 hours later: its Date later, valid 14 days, the release's other files the same"
+
 digits="fingerprint= is not 40 hexadecimal digits (spaces aside)"
 refused "$digits" $'\n'"$published"
 refused "$digits" "${published:0:20}"$'\n'"${published:20}"
