@@ -124,8 +124,8 @@ def write_buildinfo(release, commit, version, epoch, source, builds):
 CHECK = [
     "(",
     "  fail() { echo \"check: FAILED: $*\"; exit 1; }",
+    "  case $fingerprint in *[!0-9A-Fa-f\\ ]*) fingerprint= ;; esac",
     "  fpr=$(printf '%s' \"$fingerprint\" | tr -d ' ' | tr a-f A-F)",
-    "  case $fpr in *[!0-9A-F]*) fpr= ;; esac",
     "  [ ${#fpr} -eq 40 ] || fail \"fingerprint= is not 40 hexadecimal digits (spaces aside)\"",
     "  case $version in '' | *[!0-9A-Za-z.+~-]*) fail \"version= is not a version, such as 1.5.0\" ;; esac",
     "  command -v gpg >/dev/null || fail \"gpg is not installed\"",

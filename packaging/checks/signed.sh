@@ -97,8 +97,9 @@ refused "$digits" $'\n'"$published"
 refused "$digits" "${published:0:20}"$'\n'"${published:20}"
 refused "$digits" "${published:1}"
 refused "$digits" "${published}0"
+refused "$digits" "$published"$'\n'
 refused "$digits" ""
-echo "a line break before or in the fingerprint, a digit short or long, and none: each refused"
+echo "a line break before, in or after the fingerprint, a digit short or long, and none: each refused"
 
 # A genuine release of another version than the one published, and none given.
 refused "this is temperatura $version, not 1.4.0" "$published" 1.4.0
