@@ -130,12 +130,14 @@ removed() {
 # A fingerprint that is not one line of 40 digits stops the lines, with
 # their message, before they add anything.
 refused="temperatura's apt source: fingerprint is not one line of 40 hexadecimal digits (spaces aside); nothing added"
-for bad in "${published:1}" "$published"$'\n'"$published" "$published"$'\n'; do
-  ! block user 1 "$bad" || fail "the README's lines took the fingerprint \"$bad\""
-  grep -qxF "$refused" "$work/said" || fail "the README's lines did not say why they stopped: $(cat "$work/said")"
-  none_added "added by the README's lines for the fingerprint \"$bad\""
+for who in user root; do
+  for bad in "${published:1}" "$published"$'\n'"$published" "$published"$'\n'; do
+    ! block "$who" 1 "$bad" || fail "the README's lines took the fingerprint \"$bad\" as $who"
+    grep -qxF "$refused" "$work/said" || fail "the README's lines did not say why they stopped: $(cat "$work/said")"
+    none_added "added by the README's lines for the fingerprint \"$bad\" as $who"
+  done
 done
-echo "a fingerprint a digit short, on two lines, or with a line break after it: the README's lines stop, adding nothing"
+echo "a fingerprint a digit short, on two lines, or with a line break after it: the README's lines stop as the user and as root, adding nothing"
 
 readme user 1
 quiet "a user with sudo"
