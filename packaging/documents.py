@@ -163,9 +163,9 @@ CHECK = [
 # big-endian; Debian's hard-float systems alone load programs through
 # ld-linux-armhf.so.3.
 PICKING = ("On Debian and the systems made from it, the .deb to take is the one of the architecture that "
-           "`dpkg --print-architecture` prints, but on Raspberry Pi OS on ARMv6 (Pi 1, Zero). That system "
-           "says armhf, and takes the armel tar.gz, not the armhf .deb or the apt repository: the armhf "
-           "program is ARMv7, and its CPU cannot run it. `uname -m` names the kernel's machine "
+           "`dpkg --print-architecture` prints, except on Raspberry Pi OS on ARMv6 (Pi 1, Zero). That "
+           "system says armhf, and takes the armel tar.gz, not the armhf .deb or the apt repository: the "
+           "armhf program is ARMv7, which that CPU cannot run. `uname -m` names the kernel's machine "
            "(a 32-bit system on a 64-bit kernel says `x86_64` or `aarch64`). Nor does `uname -m` tell a "
            "byte order (`mips` and `mips64` are either) or an Arm float ABI: "
            "`od -An -tu1 -j5 -N1 /bin/sh` prints 1 on a little-endian system and 2 on a big-endian one, "
