@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# The release's apt repository of this build's package, written and signed
-# by the release's own commands (packaging/repository.sh, sign.sh) with a
-# throwaway key, served over HTTP on 127.0.0.1 and added by the README's
-# lines, run as written, as a user with sudo and as root with no sudo:
+# A release's own apt repository, made by packaging/release.py of this
+# commit and signed with a throwaway key, and then repositories of this
+# build's package, written and signed by the release's own commands
+# (packaging/repository.sh, sign.sh), each served over HTTP on 127.0.0.1
+# and added by the README's lines, run as written, as a user with sudo and
+# as root with no sudo:
 # they add nothing, and say why, for a fingerprint a digit short, on two
 # lines, or with a line break after it; apt-get update warns of nothing;
 # apt-get install installs the release's version, whose dialogue is right;
@@ -68,7 +70,23 @@ name='temperatura check <check@temperatura.invalid>'
 GNUPGHOME=$work/maintainer faketime -f -30d gpg --batch --quiet --passphrase '' --quick-gen-key "$name" \
   ed25519 sign 60d 2>/dev/null
 GNUPGHOME=$work/forger gpg --batch --quiet --passphrase '' --quick-gen-key "$name" ed25519 sign 1d 2>/dev/null
-published=$(GNUPGHOME=$work/maintainer publish "$deb")
+published=$(GNUPGHOME=$work/maintainer gpg --batch --with-colons --fingerprint check@temperatura.invalid |
+  awk -F: '$1 == "fpr" { print $10; exit }')
+# The repository first installed from is a release's own: this commit's,
+# made and signed by packaging/release.py with that key (no suites, no
+# sources), its folder served whole. Outside git, as in the source
+# archive's own suite, there is no commit to make it of, and the build's
+# package is published by the release's own commands instead.
+if [[ $(git -C "$source" rev-parse --show-toplevel 2>/dev/null) == "$source" ]]; then
+  GNUPGHOME=$work/maintainer debian_python "$source/packaging/release.py" --no-tests --no-sources \
+    --sign check@temperatura.invalid "$work/release" release >"$work/made" 2>&1 ||
+    fail "the release was not made: $(cat "$work/made")"
+  cp -a "$work/release/." "$repo/"
+  first="the release's own folder, made by packaging/release.py"
+else
+  GNUPGHOME=$work/maintainer publish "$deb" >/dev/null
+  first="not a git checkout: the build's package, published by the release's own commands"
+fi
 
 # Python's own server, on a port the system picks, which its first line names.
 debian_python -u -m http.server --bind 127.0.0.1 --directory "$repo" 0 >"$work/served" 2>&1 &
@@ -143,7 +161,7 @@ readme user 1
 quiet "a user with sudo"
 [[ $(installed) == "install ok installed $version" ]] || fail "apt-get install gave $(installed)"
 bash "$dialogue/dialogue.sh" "$dialogue/dialogue.tsv" all lf /usr/bin/temperatura
-echo "added by the README's lines as a user with sudo, with no warning: temperatura $version installed, its dialogue right"
+echo "added by the README's lines as a user with sudo, from $first, with no warning: temperatura $version installed, its dialogue right"
 
 # An older version: by default this package at version ~older, the same
 # files; TEMPERATURA_OLDER_DEB names an older release's own .deb instead.
