@@ -32,7 +32,6 @@ import zipfile
 from debian.deb822 import PkgRelation
 from debian.debfile import DebFile
 
-import apt_repository
 import components
 import manifest
 from package import ROOT, source_archive
@@ -109,40 +108,51 @@ def write_buildinfo(release, commit, version, epoch, source, builds):
 # INDEX.md and RELEASE-NOTES.md
 
 # The commands that check a download, for a POSIX shell, run in a subshell
-# of their own: the fingerprint must be 40 hexadecimal digits; the key the
+# of their own, with the fingerprint and the version the maintainers
+# publish: the fingerprint must be 40 hexadecimal digits; the key the
 # release holds goes into a keyring of its own, in a new folder removed at
-# the end, and is taken only if the primary key's fingerprint that gpg's
-# VALIDSIG line gives (its 10th field) is that fingerprint, compared as a
-# string; then every downloaded file SHA256SUMS lists must have its
-# checksum, and every file of the release's names, and every file under
-# sources/, must be listed. Each failure says in one line what failed; a
-# pass names the release from BUILDINFO, which the checksums cover. gpg,
-# not gpgv, which Debian 13 no longer installs with apt. docs/release.md
-# prints the same lines, as the maintainers publish them.
+# the end. gpg's verdict is taken whole: a GOODSIG, a VALIDSIG whose
+# primary key's fingerprint (its 10th field) is that fingerprint, compared
+# as a string, and none of the lines of a bad signature or of a revoked or
+# expired key. Then the folder is checked whole: every file SHA256SUMS lists
+# is there with its checksum, and every entry, of any kind or name, is a
+# listed file, one of their folders, or one of the files that check the
+# release (CHECKS); last, BUILDINFO, which the checksums cover, must name
+# the version expected. Each failure says in one line what failed; a pass
+# names the release. gpg, not gpgv, which Debian 13 no longer installs with
+# apt. docs/release.md prints the same lines, as the maintainers publish them.
 CHECK = [
     "(",
     "  fail() { echo \"check: FAILED: $*\"; exit 1; }",
+    "  case $fingerprint in *[!0-9A-Fa-f\\ ]*) fingerprint= ;; esac",
     "  fpr=$(printf '%s' \"$fingerprint\" | tr -d ' ' | tr a-f A-F)",
-    "  case $fpr in *[!0-9A-F]*) fpr= ;; esac",
     "  [ ${#fpr} -eq 40 ] || fail \"fingerprint= is not 40 hexadecimal digits (spaces aside)\"",
+    "  case $version in '' | *[!0-9A-Za-z.+~-]*) fail \"version= is not a version, such as 1.5.0\" ;; esac",
     "  command -v gpg >/dev/null || fail \"gpg is not installed\"",
-    "  [ -f BUILDINFO ] || fail \"BUILDINFO is not here: download it too, as it names the release\"",
     "  home=$(mktemp -d) || fail \"no folder for the keyring\"",
     "  trap 'rm -rf \"$home\"' EXIT",
     "  gpg --batch --no-autostart --homedir \"$home\" --import signing-key.asc 2>/dev/null ||",
     "    fail \"signing-key.asc holds no key that gpg reads\"",
     "  signed=$(gpg --batch --no-autostart --homedir \"$home\" --status-fd 1 --verify SHA256SUMS.asc SHA256SUMS \\",
-    "    2>/dev/null | fpr=$fpr awk '$1 == \"[GNUPG:]\" && $2 == \"VALIDSIG\" && $12 == ENVIRON[\"fpr\"] { print $4; exit }')",
-    "  [ -n \"$signed\" ] || fail \"SHA256SUMS.asc is no good signature of SHA256SUMS by the key $fpr\"",
-    "  sha256sum --quiet --strict --ignore-missing -c SHA256SUMS ||",
-    "    fail \"a file is not the one SHA256SUMS lists (sha256sum names it above)\"",
-    "  { find . -maxdepth 1 -type f -name 'temperatura*'; [ ! -d sources ] || find ./sources -type f; } |",
-    "    while IFS= read -r f; do",
-    "      f=${f#./} awk 'substr($0, 67) == ENVIRON[\"f\"] { found = 1 } END { exit !found }' SHA256SUMS ||",
-    "        fail \"SHA256SUMS does not list ${f#./}\"",
-    "    done || exit 1",
-    "  echo \"check: good: temperatura $(sed -n 's/^Version: //p' BUILDINFO), commit\" \\",
-    "    \"$(sed -n 's/^Commit: //p' BUILDINFO), signed on $signed by $fpr\"",
+    "    2>/dev/null | fpr=$fpr awk '$1 != \"[GNUPG:]\" { next } $2 == \"GOODSIG\" { good = 1 }",
+    "      $2 == \"VALIDSIG\" && $12 == ENVIRON[\"fpr\"] { day = $4 }",
+    "      $2 ~ /^(BADSIG|ERRSIG|EXPSIG|EXPKEYSIG|REVKEYSIG|KEYEXPIRED|KEYREVOKED|NO_PUBKEY|FAILURE)$/ { bad = bad \" \" $2 }",
+    "      END { if (bad == \"\" && good && day) print day; else print \"gpg:\" (bad ? bad : \" no GOODSIG with a VALIDSIG of this key\") }')",
+    "  case $signed in",
+    "    gpg:*) fail \"SHA256SUMS.asc is no good signature of SHA256SUMS by the valid key $fpr ($signed)\" ;;",
+    "  esac",
+    "  sha256sum --quiet --strict -c SHA256SUMS || fail \"a file is missing or not the one SHA256SUMS lists (named above)\"",
+    "  awk '{ f = substr($0, 67); print \"file ./\" f; while (sub(/\\/[^\\/]*$/, \"\", f)) print \"folder ./\" f }",
+    "    END { n = split(\"SHA256SUMS SHA256SUMS.asc signing-key.asc dists/stable/Release dists/stable/InRelease \" \\",
+    "      \"dists/stable/Release.gpg\", own, \" \"); for (i = 1; i <= n; i++) print \"file ./\" own[i] }' SHA256SUMS >\"$home/may\"",
+    "  [ -z \"$(find . -name '*[[:cntrl:]]*')\" ] || fail \"a name here holds a line break or another control character\"",
+    "  find . -mindepth 1 | while IFS= read -r e; do",
+    "    if [ -h \"$e\" ]; then k='link'; elif [ -d \"$e\" ]; then k='folder'; elif [ -f \"$e\" ]; then k='file'; else k='entry'; fi",
+    "    grep -qxF -- \"$k $e\" \"$home/may\" || fail \"SHA256SUMS lists no $k ${e#./}\"",
+    "  done || exit 1",
+    "  found=$(sed -n 's/^Version: //p' BUILDINFO)",
+    "  [ \"$found\" = \"$version\" ] || fail \"this is temperatura $found, not $version\"",
+    "  echo \"check: good: temperatura $found, commit $(sed -n 's/^Commit: //p' BUILDINFO), signed on $signed by $fpr\"",
     ")",
 ]
 
@@ -153,14 +163,15 @@ CHECK = [
 # big-endian; Debian's hard-float systems alone load programs through
 # ld-linux-armhf.so.3.
 PICKING = ("On Debian and the systems made from it, the .deb to take is the one of the architecture that "
-           "`dpkg --print-architecture` prints: the system's, where `uname -m` names the kernel's "
+           "`dpkg --print-architecture` prints, except on Raspberry Pi OS on ARMv6 (Pi 1, Zero). That "
+           "system says armhf, and takes the armel tar.gz, not the armhf .deb or the apt repository: the "
+           "armhf program is ARMv7, which that CPU cannot run. `uname -m` names the kernel's machine "
            "(a 32-bit system on a 64-bit kernel says `x86_64` or `aarch64`). Nor does `uname -m` tell a "
            "byte order (`mips` and `mips64` are either) or an Arm float ABI: "
            "`od -An -tu1 -j5 -N1 /bin/sh` prints 1 on a little-endian system and 2 on a big-endian one, "
-           "and only a hard-float system has `/lib/ld-linux-armhf.so.3`. A system whose CPU is older "
-           "than a row's (Raspberry Pi OS's 32-bit armhf is built for ARMv6, older than Debian's armhf) "
-           "fits a program of an older architecture that holds its own C library: a tar.gz row, "
-           "run from where it is unpacked.")
+           "and only a hard-float system has `/lib/ld-linux-armhf.so.3`. Any other system whose CPU is "
+           "older than a row's fits a program of an older architecture that holds its own C library: a "
+           "tar.gz row, run from where it is unpacked.")
 
 # The architectures of each Debian release, by its number.
 DEBIAN_ARCHITECTURES = {
@@ -248,17 +259,17 @@ def write_index(release, version, changelog, signed, made):
                      "`signing-key.asc`. What vouches for that key is its fingerprint as the maintainers "
                      "publish it, apart from the release (the project's docs/release.md says where); "
                      "nothing inside the release can, and these commands are printed there too: "
-                     "compare them before you run them. Download `SHA256SUMS`, `SHA256SUMS.asc`, "
-                     "`signing-key.asc` and `BUILDINFO` beside your files. In that folder, first set "
-                     "`fingerprint` to the published one (`fingerprint=` and its 40 hexadecimal "
-                     "digits), then run:\n\n" + "\n".join(["```sh", *CHECK, "```"]) + "\n\n"
-                     "It ends with status 0 and a line that names the release it vouches for (its "
-                     "version, commit and the signature's date) only if the signature is good and "
-                     "made by the key of that fingerprint, every downloaded file is the one "
-                     "SHA256SUMS lists, and SHA256SUMS lists every file here of the release's names "
-                     "(`temperatura…`, and all of `sources/`); otherwise it says in one line what "
-                     "failed, and ends with status 1. A release older than you expect passes too: "
-                     "its line names it.")
+                     "compare them before you run them. The check is of the release's folder whole: "
+                     "download every file of it (`sources/` and `dists/` too) into a folder of its own. In "
+                     "that folder, first set `fingerprint` to the published one (`fingerprint=` and its 40 "
+                     "hexadecimal digits) and `version` to the published version, then run:\n\n" +
+                     "\n".join(["```sh", *CHECK, "```"]) + "\n\n"
+                     "It ends with status 0 and a line that names the release (its version, commit and "
+                     "the signature's date) only if all of this holds. gpg says the signature is good, made "
+                     "by the key of that fingerprint, neither revoked nor expired. Every file SHA256SUMS "
+                     "lists is here, a plain file with its checksum, and every other entry here is one of "
+                     "the files that check the release. The release is of the version you set. Otherwise "
+                     "it says in one line what failed, and ends with status 1.")
     else:
         signature = ("This release is unsigned: nothing but the place you downloaded it from vouches for "
                      "SHA256SUMS. Check a download against it with\n\n"
@@ -276,10 +287,10 @@ def write_index(release, version, changelog, signed, made):
                    if any(n.endswith(".openvex.json") for n in names) else "."))
     if os.path.isdir(os.path.join(release, "dists")):
         others.append("`dists/` makes this folder an apt repository of the .debs above, " +
-                      ("signed by the same key (`InRelease`): the project's README.md gives the lines that add "
-                       "it, with the published fingerprint." if signed else
-                       "unsigned, as the release is: apt refuses it unless told to trust it, and nothing but "
-                       "the place you have it from vouches for it."))
+                      ("signed by the same key (`InRelease`), and signed again each week: the project's "
+                       "README.md gives the lines that add it, with the published fingerprint." if signed else
+                       "but only once signed: it holds the lists, and the Release file that names them "
+                       "is written when the release is signed."))
     text = [f"# temperatura {version}: which file to download", "",
             "Each program below was read for what it needs; pick the row of your system.", "",
             "| file | for | linked | needs |", "|---|---|---|---|", *rows, "",
@@ -294,8 +305,11 @@ def write_index(release, version, changelog, signed, made):
 # The SPDX document
 
 AUTHORS = "The temperatura authors"
-# The files that check the release, made after the SPDX document.
-CHECKS = ("SHA256SUMS", "SHA256SUMS.asc", "signing-key.asc", *apt_repository.SIGNATURES)
+# The files that check the release, made after the SPDX document: its
+# checksums, their signature and key, and the apt repository's Release
+# with its signatures, which packaging/sign.sh writes again at each signing.
+CHECKS = ("SHA256SUMS", "SHA256SUMS.asc", "signing-key.asc", "dists/stable/Release", "dists/stable/InRelease",
+          "dists/stable/Release.gpg")
 
 
 def checksums(path):

@@ -5,7 +5,7 @@
 archive; every target built from it; the sources of every C library linked
 in (sources/); each target's artifacts (packaging/package.py), its Linux
 program's .deb by dpkg-buildpackage from debian/; BUILDINFO, the VEX
-document, the apt repository of the .debs (packaging/apt_repository.py),
+document, the apt repository's lists of the .debs (packaging/repository.sh),
 INDEX.md and the release notes, the SPDX document, SHA256SUMS over every
 file of the release, and the signatures. Then it checks what it wrote
 (packaging/checks/written.py): the documents, each target's suite under
@@ -55,7 +55,6 @@ if LACKING:
              "run the release with Debian's own, /usr/bin/python3")
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, "..", "tools"), os.path.join(HERE, "checks")]
-import apt_repository  # noqa: E402
 import build as facts  # noqa: E402
 import components  # noqa: E402
 import documents  # noqa: E402
@@ -149,7 +148,7 @@ def release(out, chosen, options):
     # A key that cannot sign stops the release before it builds anything.
     if key and subprocess.run(["gpg", "--batch", "--list-secret-keys", key], capture_output=True).returncode:
         sys.exit(f"gpg has no secret key {key} to sign with")
-    installed_or_stop(["python3", "dpkg-dev", "debhelper"])
+    installed_or_stop(["python3", "dpkg-dev", "debhelper", "apt-utils"])
     if not chosen:
         import presets
         chosen = presets.shipped()
@@ -262,7 +261,7 @@ def make(staging, work, of, chosen, options):
     # and how to check a download, where it is signed; the SPDX document
     # describes every file but itself and those that check the release.
     # The .debs, where they are, make the folder an apt repository too.
-    archs = apt_repository.write(staging, version, epoch)
+    archs = run_out(["bash", os.path.join(src, "packaging", "repository.sh"), staging]).split()
     if archs:
         say(f"apt repository: {' '.join(archs)}" + ("" if key else "; unsigned, as the release is"))
     documents.write_index(staging, version, os.path.join(src, "CHANGELOG.md"), bool(key), made)

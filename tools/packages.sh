@@ -25,7 +25,7 @@ presets=("$@")
   # with node, git and dpkg-dev for the release's checks, which make the
   # Windows and WASI targets' packages too.
   echo clang clang-format clang-tidy libclang-rt-dev libgtest-dev libgmock-dev libmpfr-dev \
-    debhelper python3 python3-pyflakes python3-pyelftools python3-pefile python3-debian python3-markdown-it shellcheck file valgrind strace time perl mandoc groff-base lintian faketime git gpg gpg-agent g++-mingw-w64-x86-64 reuse \
+    debhelper python3 python3-pyflakes python3-pyelftools python3-pefile python3-debian python3-markdown-it shellcheck file valgrind strace time perl mandoc groff-base lintian faketime git gpg gpg-agent apt-utils g++-mingw-w64-x86-64 reuse \
     dpkg-dev wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 lld llvm nodejs
   for preset in "${presets[@]}"; do
     toolchain=$(preset_value "$preset" toolchainFile)

@@ -61,7 +61,8 @@ files=$(cd "$work/bb/dist" && find . -type f | LC_ALL=C sort)
 (($(wc -l <<<"$files") >= ${#presets[@]} + 4)) || fail "the release holds only: $files"
 [[ -s $work/bb/dist/SHA256SUMS.asc && -s $work/bb/dist/dists/stable/InRelease ]] ||
   fail "the release or its apt repository is not signed"
-signature='@(./SHA256SUMS.asc|./dists/*/InRelease|./dists/*/Release.gpg)'
+# The signatures, and the Release they sign, dated when they are made.
+signature='@(./SHA256SUMS.asc|./dists/*/Release|./dists/*/InRelease|./dists/*/Release.gpg)'
 
 compared=()
 for name in $files; do
@@ -86,7 +87,8 @@ done
 debian_python "$source/packaging/checks/spdx.py" "$work/bb/dist"
 listed=$(cut -d' ' -f3- "$work/bb/dist/SHA256SUMS")
 present=$(cd "$work/bb/dist" && find . -type f ! -path ./SHA256SUMS ! -path ./SHA256SUMS.asc \
-  ! -path ./signing-key.asc ! -path './dists/*/InRelease' ! -path './dists/*/Release.gpg' -printf '%P\n' |
+  ! -path ./signing-key.asc ! -path './dists/*/Release' ! -path './dists/*/InRelease' ! -path './dists/*/Release.gpg' \
+  -printf '%P\n' |
   LC_ALL=C sort)
 [[ $listed == "$present" ]] || fail "SHA256SUMS lists $listed where the release holds $present"
 # The source archive stands on its own: outside git, it builds and passes

@@ -114,8 +114,8 @@ def check(release, pairs):
         sha256 = [s.split(": ", 1)[1] for s in sums if s.startswith("SHA256")]
         if name:
             described[name[2:]] = sha256[0] if sha256 else None
-    undescribed = (spdx[0], "SHA256SUMS", "SHA256SUMS.asc", "signing-key.asc", "dists/stable/InRelease",
-                   "dists/stable/Release.gpg")
+    undescribed = (spdx[0], "SHA256SUMS", "SHA256SUMS.asc", "signing-key.asc", "dists/stable/Release",
+                   "dists/stable/InRelease", "dists/stable/Release.gpg")
     for folder, _, files in os.walk(release):
         for n in files:
             path = os.path.relpath(os.path.join(folder, n), release)
