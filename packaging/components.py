@@ -16,9 +16,6 @@ below does not know, stops the run, so a new target cannot leave one out.
 The table is made once for each link of the program, and kept in the build
 as components.json with the link map's size and time and the checksum of
 this file and of packaging/program.py, for every later reader in the build.
-
-Usage: python3 packaging/components.py --packages BUILD_DIR  (PACKAGE VERSION SOURCE SOURCE_VERSION COPYRIGHT)
-       python3 packaging/components.py --sources BUILD_DIR   (the sources to ship, NAME=VERSION)
 """
 import glob
 import hashlib
@@ -349,21 +346,3 @@ def sources(table):
     return [f"glibc={v}" for v in sorted({c["source_version"] for c in table
                                           if c["source"] == "glibc" and c["archives"]})]
 
-
-def main(argv):
-    args = argv[1:]
-    mode = args.pop(0) if args else ""
-    if len(args) != 1 or mode not in ("--packages", "--sources"):
-        sys.exit(__doc__.split("\n\n")[-1])
-    table = components(args[0])
-    if mode == "--packages":
-        for c in table:
-            if c["link"] == "STATIC_LINK":
-                print(c["package"], c["version"], c["source"], c["source_version"], c["copyright"])
-    else:
-        for source in sources(table):
-            print(source)
-
-
-if __name__ == "__main__":
-    main(sys.argv)
