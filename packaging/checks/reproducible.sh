@@ -77,18 +77,14 @@ for name in $files; do
   compared+=("$name")
 done
 # Every release holds its source archive: a comparison that passed it over compared nothing.
-[[ " ${compared[*]} " == *" ./temperatura-$(project_version "$source").tar.gz "* ]] ||
+# shellcheck disable=SC2154 # the record common.sh sources
+[[ " ${compared[*]} " == *" ./temperatura-$build_version.tar.gz "* ]] ||
   fail "the source archive was not compared; compared: ${compared[*]}"
 # The SPDX document describes every file, with the checksum it has, and
 # SHA256SUMS lists every file of the release but itself, the signatures
 # and the key, the SPDX document, the apt repository's lists and sources/
 # among them.
-debian_python "$source/packaging/checks/spdx.py" "$work/bb/dist"
-listed=$(cut -d' ' -f3- "$work/bb/dist/SHA256SUMS")
-present=$(cd "$work/bb/dist" && find . -type f ! -path ./SHA256SUMS ! -path ./SHA256SUMS.asc \
-  ! -path ./signing-key.asc ! -path './dists/*/InRelease' ! -path './dists/*/Release.gpg' -printf '%P\n' |
-  LC_ALL=C sort)
-[[ $listed == "$present" ]] || fail "SHA256SUMS lists $listed where the release holds $present"
+debian_python "$source/packaging/checks/written.py" release "$work/bb/dist"
 # The source archive stands on its own: outside git, it builds and passes
 # its suite, where the checks of what a release makes from a commit skip,
 # and its checks of what ships take the artifacts it makes itself. A
@@ -97,9 +93,8 @@ if [[ -n ${TEMPERATURA_MANIFEST:-} ]]; then
   echo "the source archive's own suite: the release's, which ran in it"
   exit 0
 fi
-version=$(project_version "$source")
-tar -xzf "$reference/temperatura-$version.tar.gz" -C "$work"
-cd "$work/temperatura-$version"
+tar -xzf "$reference/temperatura-$build_version.tar.gz" -C "$work"
+cd "$work/temperatura-$build_version"
 [[ ! -e .git ]] || fail "the source archive holds .git"
 cmake_checked cmake --preset release
 cmake_checked cmake --build --preset release

@@ -18,6 +18,8 @@ Usage: python3 packaging/checks/written.py shipped BUILD_DIR KIND...
   Checks the link mode of the program that BUILD_DIR's tar.gz ships and
   what it holds; prints the tar.gz's path, the mode and the sources it
   holds (NAME=VERSION), one a line.
+       python3 packaging/checks/written.py release RELEASE_DIR
+  Checks a whole release's SPDX document and SHA256SUMS against its files.
 """
 import hashlib
 import json
@@ -232,7 +234,7 @@ def check_documents(release, made):
     for e in made:
         check_notices(f"the notices of {e['file']}", shipped_notices(release, e), e["build"])
     said.append(f"the notices of {len(made)} artifacts name what their link maps hold")
-    said.append(spdx.check(release, [(e["file"], e["build"]) for e in made]))
+    said.append(spdx.check(release, [(e["file"], e["build"]) for e in made], documents.CHECKS))
     said.append(check_vex(release, made))
     return said
 
@@ -249,7 +251,7 @@ def check_shipped(build, kinds):
             shutil.copy(os.path.join(where, e["file"]), folder)
         documents.write_spdx(folder, "check", components.build_value(build, "version"),
                              os.environ.get("SOURCE_DATE_EPOCH", "0"), [e for _, e in found])
-        spdx.check(folder, [(e["file"], e["build"]) for _, e in found])
+        spdx.check(folder, [(e["file"], e["build"]) for _, e in found], documents.CHECKS)
     finally:
         shutil.rmtree(folder)
     return [os.path.join(where, e["file"]) for where, e in found]
@@ -294,6 +296,8 @@ def main(argv):
         print("\n".join(check_shipped(argv[2], argv[3:])))
     elif len(argv) == 3 and argv[1] == "linkmode":
         print("\n".join(check_link_mode(argv[2])))
+    elif len(argv) == 3 and argv[1] == "release":
+        print(spdx.check(argv[2], [], documents.CHECKS), check_sums(argv[2], documents.CHECKS), sep="\n")
     else:
         sys.exit(__doc__[__doc__.index("Usage:"):])
 
