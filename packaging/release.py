@@ -194,7 +194,7 @@ def make(staging, work, of, chosen, options):
     run was asked for."""
     commit, epoch, version = of
     tests, sources, key = options
-    name, folder = package.source_archive(version)
+    name, folder = package.release_file(version, ".tar.gz"), package.release_file(version, "")
     say(f"source: {name}")
     archive = os.path.join(staging, name)
     tar = subprocess.run(["git", "-C", ROOT, "archive", "--format=tar", f"--prefix={folder}/", "HEAD"],

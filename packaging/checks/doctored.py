@@ -21,7 +21,7 @@ import documents  # noqa: E402
 import manifest  # noqa: E402
 import spdx  # noqa: E402
 import written  # noqa: E402
-from package import ROOT  # noqa: E402
+from package import ROOT, release_file  # noqa: E402
 from build import build_value  # noqa: E402
 
 
@@ -60,7 +60,7 @@ with tempfile.TemporaryDirectory() as release:
     pairs = [(e["file"], e["build"]) for e in made]
     print(written.check_index(release), spdx.check(release, pairs, documents.CHECKS), sep="\n")
 
-    index, document = os.path.join(release, "INDEX.md"), os.path.join(release, f"temperatura-{version}.spdx")
+    index, document = os.path.join(release, "INDEX.md"), os.path.join(release, release_file(version, ".spdx"))
     # The first artifact's first component: linked into nothing once its one relationship is gone.
     doctor(document, r"^Relationship: \S+ STATIC_LINK (\S+)\n", "")
     stops(lambda: spdx.check(release, pairs, documents.CHECKS), "into no artifact")
