@@ -66,7 +66,5 @@ from_git() {
 # build, once for every check. It fails, on standard error, where there is
 # none.
 artifact() {
-  local found
-  found=$(debian_python "$source/packaging/manifest.py" find "$build" "$1") || exit 1
-  echo "${found%%$'\t'*}"
+  debian_python "$source/packaging/manifest.py" find "$build" "$1"
 }
