@@ -16,7 +16,7 @@ release's own, whose folder is the release being made.
 Usage: python3 packaging/manifest.py find BUILD_DIR KIND
   Prints the path of BUILD_DIR's artifact of that kind.
        python3 packaging/manifest.py folder BUILD_DIR
-  Prints the folder the manifest lists.
+  Prints the folder the manifest lists, then each artifact's file name, one a line.
 """
 import hashlib
 import json
@@ -69,7 +69,8 @@ def main(argv):
         folder, e = find(argv[2], argv[3])
         print(os.path.join(folder, e["file"]))
     elif len(argv) == 3 and argv[1] == "folder":
-        print(read(of_build(argv[2]))[0])
+        folder, entries = read(of_build(argv[2]))
+        print(folder, *(e["file"] for e in entries), sep="\n")
     else:
         sys.exit(__doc__[__doc__.index("Usage:"):])
 

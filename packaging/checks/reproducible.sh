@@ -29,10 +29,14 @@ mkdir -m 0700 "$GNUPGHOME"
 trap 'gpgconf --kill all 2>/dev/null || true; rm -rf "$work"' EXIT
 key=check@temperatura.invalid
 gpg --batch --quiet --passphrase '' --quick-gen-key "temperatura check <$key>" ed25519 sign never 2>/dev/null
-# The release whose files this one is held to: the release being made, or one made here.
-reference=
-[[ -z ${TEMPERATURA_MANIFEST:-} ]] || reference=$(debian_python "$source/packaging/manifest.py" folder "$build")
-if [[ -z $reference ]]; then
+# The release whose files this one is held to: the release being made (its
+# folder, then the artifacts its manifest lists), or one made here.
+# shellcheck disable=SC2154 # the record common.sh sources
+source_archive=temperatura-$build_version.tar.gz reference='' made=''
+if [[ -n ${TEMPERATURA_MANIFEST:-} ]]; then
+  made=$(debian_python "$source/packaging/manifest.py" folder "$build")
+  reference=${made%%$'\n'*}
+else
   git clone -q "$source" "$work/a"
   (umask 022 && TZ=UTC0 debian_python "$work/a/packaging/release.py" --no-tests --no-sources --sign "$key" \
     "$work/a/dist" "${presets[@]}") >/dev/null
@@ -67,8 +71,8 @@ compared=()
 for name in $files; do
   # The release being made has its packages yet, not the files that
   # describe them, and only those of its own targets.
-  if [[ -n ${TEMPERATURA_MANIFEST:-} ]]; then
-    [[ $name == ./temperatura[-_]*.@(tar.gz|deb|zip) && -e $reference/$name ]] || continue
+  if [[ -n $made ]]; then
+    [[ $name == "./$source_archive" || $'\n'"$made"$'\n' == *$'\n'"${name#./}"$'\n'* ]] || continue
   fi
   # shellcheck disable=SC2053 # $signature is a pattern
   [[ $name != $signature ]] || continue
@@ -77,8 +81,7 @@ for name in $files; do
   compared+=("$name")
 done
 # Every release holds its source archive: a comparison that passed it over compared nothing.
-# shellcheck disable=SC2154 # the record common.sh sources
-[[ " ${compared[*]} " == *" ./temperatura-$build_version.tar.gz "* ]] ||
+[[ " ${compared[*]} " == *" ./$source_archive "* ]] ||
   fail "the source archive was not compared; compared: ${compared[*]}"
 # The SPDX document describes every file, with the checksum it has, and
 # SHA256SUMS lists every file of the release but itself, the signatures
@@ -93,8 +96,8 @@ if [[ -n ${TEMPERATURA_MANIFEST:-} ]]; then
   echo "the source archive's own suite: the release's, which ran in it"
   exit 0
 fi
-tar -xzf "$reference/temperatura-$build_version.tar.gz" -C "$work"
-cd "$work/temperatura-$build_version"
+tar -xzf "$reference/$source_archive" -C "$work"
+cd "$work/${source_archive%.tar.gz}"
 [[ ! -e .git ]] || fail "the source archive holds .git"
 cmake_checked cmake --preset release
 cmake_checked cmake --build --preset release
