@@ -8,7 +8,9 @@ document's products and subcomponents against the SPDX document, and its
 justifications against the link maps; each archive's notices against the
 program's link map; and SHA256SUMS against the folder. A check reads the
 document as written, never the code or the table that wrote it; the first
-fault stops the release, naming the file and what is wrong.
+fault stops the release, naming the file and what is wrong. The suite's
+checks of what ships (checks/*.sh) take their Python steps from here, in
+one process a check.
 
 Usage: python3 packaging/checks/written.py shipped BUILD_DIR KIND...
   Checks BUILD_DIR's artifacts of each KIND as the release checks them:
