@@ -72,7 +72,7 @@ for name in $files; do
   # The release being made has its packages yet, not the files that
   # describe them, and only those of its own targets.
   if [[ -n $made ]]; then
-    [[ $name == "./$source_archive" || $'\n'"$made"$'\n' == *$'\n'"${name#./}"$'\n'* ]] || continue
+    [[ $name == "./$source_archive" ]] || grep -qxF "${name#./}" <<<"$made" || continue
   fi
   # shellcheck disable=SC2053 # $signature is a pattern
   [[ $name != $signature ]] || continue
