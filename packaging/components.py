@@ -31,7 +31,10 @@ from debian.deb822 import Deb822
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import program  # noqa: E402
-from build import build_value, cache_value  # noqa: E402,F401  (the build's facts, for the packaging scripts too)
+import build as facts  # noqa: E402
+# The build's facts, for the packaging scripts too (pyflakes takes an
+# assignment, not an import, for a name handed on).
+build_value, cache_value = facts.build_value, facts.cache_value
 
 # What each source package's linked parts are under, as SPDX licence
 # expressions, by the source package's name: the licence facts of the
