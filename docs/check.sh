@@ -78,7 +78,7 @@ for shipped in $(shipped_presets); do
   ((rows >= 2)) || fail "docs/targets.md has $rows rows for the shipped preset $shipped, not one in each table"
 done
 # The release's file names that the documents show carry the project's version.
-version=$(project_version "$source")
+version=$(build_value "$build" version)
 while read -r name; do
   [[ $name == temperatura[-_]"$version" ]] || fail "the documents name $name, but the version is $version"
 done < <(grep -ohE 'temperatura[-_][0-9]+\.[0-9]+\.[0-9]+' "${documents[@]}" | sort -u)

@@ -16,9 +16,6 @@ below does not know, stops the run, so a new target cannot leave one out.
 The table is made once for each link of the program, and kept in the build
 as components.json with the link map's size and time and the checksum of
 this file and of packaging/program.py, for every later reader in the build.
-
-Usage: python3 packaging/components.py --packages BUILD_DIR  (PACKAGE VERSION SOURCE SOURCE_VERSION COPYRIGHT)
-       python3 packaging/components.py --sources BUILD_DIR   (the sources to ship, NAME=VERSION)
 """
 import glob
 import hashlib
@@ -34,7 +31,10 @@ from debian.deb822 import Deb822
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import program  # noqa: E402
-from build import build_value, cache_value  # noqa: E402,F401  (the build's facts, for the packaging scripts too)
+import build as facts  # noqa: E402
+# The build's facts, for the packaging scripts too (pyflakes takes an
+# assignment, not an import, for a name handed on).
+build_value, cache_value = facts.build_value, facts.cache_value
 
 # What each source package's linked parts are under, as SPDX licence
 # expressions, by the source package's name: the licence facts of the
@@ -349,21 +349,3 @@ def sources(table):
     return [f"glibc={v}" for v in sorted({c["source_version"] for c in table
                                           if c["source"] == "glibc" and c["archives"]})]
 
-
-def main(argv):
-    args = argv[1:]
-    mode = args.pop(0) if args else ""
-    if len(args) != 1 or mode not in ("--packages", "--sources"):
-        sys.exit(__doc__.split("\n\n")[-1])
-    table = components(args[0])
-    if mode == "--packages":
-        for c in table:
-            if c["link"] == "STATIC_LINK":
-                print(c["package"], c["version"], c["source"], c["source_version"], c["copyright"])
-    else:
-        for source in sources(table):
-            print(source)
-
-
-if __name__ == "__main__":
-    main(sys.argv)

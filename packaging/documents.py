@@ -34,7 +34,7 @@ from debian.debfile import DebFile
 
 import components
 import manifest
-from package import ROOT, source_archive
+from package import ROOT, release_file
 import program
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import markdown  # noqa: E402
@@ -251,7 +251,7 @@ def write_index(release, version, changelog, signed, made):
         entry = markdown.section(f.read(), f"## {version} - ")
     with open(os.path.join(release, "RELEASE-NOTES.md"), "w", encoding="utf-8") as f:
         f.write(f"# temperatura {version}\n\n" + "\n".join(entry).strip("\n") + "\n")
-    source = {"file": source_archive(version)[0], "kind": "source", "arch": None}
+    source = {"file": release_file(version, ".tar.gz"), "kind": "source", "arch": None}
     listed = list(made) + ([source] if os.path.exists(os.path.join(release, source["file"])) else [])
     rows = [describe(release, e) for e in sorted(listed, key=lambda e: e["file"])]
     if signed:
@@ -355,13 +355,13 @@ def write_spdx(release, commit, version, epoch, made):
     describes every file but itself and those that check the release,
     written after it (CHECKS). The source archive is described where the
     release holds it."""
-    spdx_name = f"temperatura-{version}.spdx"
+    spdx_name = release_file(version, ".spdx")
     excluded = {spdx_name, *CHECKS}
     created = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(int(epoch)))
     out = [
         "SPDXVersion: SPDX-2.3", "DataLicense: CC0-1.0", "SPDXID: SPDXRef-DOCUMENT",
-        f"DocumentName: temperatura-{version}",
-        f"DocumentNamespace: https://temperatura.invalid/spdx/temperatura-{version}-{commit}",
+        f"DocumentName: {release_file(version, '')}",
+        f"DocumentNamespace: https://temperatura.invalid/spdx/{release_file(version, '')}-{commit}",
         f"Creator: Organization: {AUTHORS}", "Creator: Tool: temperatura-packaging-documents.py",
         f"Created: {created}",
     ]
@@ -383,7 +383,7 @@ def write_spdx(release, commit, version, epoch, made):
             out.append(f"ExternalRef: PACKAGE-MANAGER purl {purl}")
 
     # The source, and each artifact built from it, with what its program holds.
-    source_name = source_archive(version)[0]
+    source_name = release_file(version, ".tar.gz")
     relationships, described = [], set()
     has_source = os.path.exists(os.path.join(release, source_name))
     if has_source:

@@ -13,11 +13,10 @@ In the suite, package.artifacts writes BUILD_DIR/artifacts.json, of the
 folder BUILD_DIR/artifacts; in a release, TEMPERATURA_MANIFEST names the
 release's own, whose folder is the release being made.
 
-Usage: python3 packaging/manifest.py find BUILD_DIR KIND...
-  Prints, a line for each kind, the path of BUILD_DIR's artifact of that
-  kind, a tab, and the build its program came from (a .deb's Debian build).
+Usage: python3 packaging/manifest.py find BUILD_DIR KIND
+  Prints the path of BUILD_DIR's artifact of that kind.
        python3 packaging/manifest.py folder BUILD_DIR
-  Prints the folder the manifest lists.
+  Prints the folder the manifest lists, then each artifact's file name, one a line.
 """
 import hashlib
 import json
@@ -66,12 +65,12 @@ def find(build, kind):
 
 
 def main(argv):
-    if len(argv) >= 4 and argv[1] == "find":
-        for kind in argv[3:]:
-            folder, e = find(argv[2], kind)
-            print(f"{os.path.join(folder, e['file'])}\t{e['build']}")
+    if len(argv) == 4 and argv[1] == "find":
+        folder, e = find(argv[2], argv[3])
+        print(os.path.join(folder, e["file"]))
     elif len(argv) == 3 and argv[1] == "folder":
-        print(read(of_build(argv[2]))[0])
+        folder, entries = read(of_build(argv[2]))
+        print(folder, *(e["file"] for e in entries), sep="\n")
     else:
         sys.exit(__doc__[__doc__.index("Usage:"):])
 

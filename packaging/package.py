@@ -90,7 +90,7 @@ def notices(build):
             list). Any source package named below can also be fetched from a Debian
             mirror with `apt-get source NAME=VERSION`.
 
-            Relinking: {source_archive(version)[0]}, in the same release, is the whole
+            Relinking: {release_file(version, '.tar.gz')}, in the same release, is the whole
             source of the program. To run it with a changed C library, link it
             dynamically with a plain build:
             `{RELINK_PLAIN}`; or statically,
@@ -181,10 +181,12 @@ def zip_folder(folder, name, out, epoch, program_name):
                 z.writestr(info, f.read(), compresslevel=9)
 
 
-def source_archive(version):
-    """The file name of the release's source archive, which release.py makes
-    with git archive, and its folder's, without the extension."""
-    return f"temperatura-{version}.tar.gz", f"temperatura-{version}"
+def release_file(version, suffix):
+    """The name of a file of the whole release's, not of one target's, for
+    every reader: its source archive (".tar.gz", which release.py makes with
+    git archive, of the one folder named with no suffix), its SPDX document
+    (".spdx") and its VEX document (".openvex.json")."""
+    return f"temperatura-{version}{suffix}"
 
 
 # What a package URL's arch says of an artifact that no Debian architecture names.

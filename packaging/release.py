@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-"""Makes the release from the committed tree, in this order: the source
-archive; every target built from it; the sources of every C library linked
+"""Makes the release from the committed tree, in this order: every target
+built from it; the source archive, named by the version the builds record;
+the sources of every C library linked
 in (sources/); each target's artifacts (packaging/package.py), its Linux
 program's .deb by dpkg-buildpackage from debian/; BUILDINFO, the VEX
 document, the apt repository's lists of the .debs (packaging/repository.sh),
@@ -40,6 +41,7 @@ import collections
 import datetime
 import hashlib
 import importlib.util
+import io
 import os
 import shutil
 import subprocess
@@ -138,7 +140,7 @@ def sha256sums(release, made):
 
 # What a run was asked for, and the commit a release is made of.
 Options = collections.namedtuple("Options", "tests sources key")
-Commit = collections.namedtuple("Commit", "commit epoch version")
+Commit = collections.namedtuple("Commit", "commit epoch")
 
 
 def release(out, chosen, options):
@@ -161,7 +163,6 @@ def release(out, chosen, options):
                             check=True).stdout.strip()
     epoch = source_date_epoch(ROOT)
     os.environ["SOURCE_DATE_EPOCH"] = str(epoch)
-    version = facts.project_version(ROOT)
 
     # The release is written beside OUTDIR, on its file system, so that
     # moving it into place is a rename.
@@ -170,7 +171,7 @@ def release(out, chosen, options):
     work = tempfile.mkdtemp()
     try:
         os.mkdir(staging)
-        make(staging, work, Commit(commit, epoch, version), chosen, options)
+        make(staging, work, Commit(commit, epoch), chosen, options)
         old = staging + ".old"
         if os.path.exists(out):
             os.rename(out, old)
@@ -193,18 +194,19 @@ def make(staging, work, of, chosen, options):
     """Writes the release of the presets chosen into the folder staging, with
     work for its builds: of is the commit it is made of, options what the
     run was asked for."""
-    commit, epoch, version = of
+    commit, epoch = of
     tests, sources, key = options
-    name, folder = package.source_archive(version)
-    say(f"source: {name}")
-    archive = os.path.join(staging, name)
-    tar = subprocess.run(["git", "-C", ROOT, "archive", "--format=tar", f"--prefix={folder}/", "HEAD"],
-                         capture_output=True, check=True).stdout
-    with open(archive, "wb") as f:
-        f.write(package.gzip_bytes(tar))
-    with tarfile.open(archive) as t:
+
+    def git_archive(prefix):
+        return subprocess.run(["git", "-C", ROOT, "archive", "--format=tar", f"--prefix={prefix}/", "HEAD"],
+                              capture_output=True, check=True).stdout
+
+    # The builds are made in the commit's tree, whatever its folder's name
+    # (the same bytes from any path); the source archive's folder is named
+    # by the version, which the first build's record gives.
+    with tarfile.open(fileobj=io.BytesIO(git_archive("src"))) as t:
         t.extractall(work)
-    src = os.path.join(work, folder)
+    src = os.path.join(work, "src")
 
     # Without the tests, the test strides a preset sets are unused.
     builds = []
@@ -219,6 +221,11 @@ def make(staging, work, of, chosen, options):
         say(f"{preset}: build")
         facts.run(["cmake", "--build", build])
         builds.append((preset, build))
+    version = facts.build_value(os.path.join(src, "build", chosen[0]), "version")
+    name, folder = package.release_file(version, ".tar.gz"), package.release_file(version, "")
+    say(f"source: {name}")
+    with open(os.path.join(staging, name), "wb") as f:
+        f.write(package.gzip_bytes(git_archive(folder)))
     # A source that cannot be had stops the release before the long
     # emulated suites run.
     if sources:

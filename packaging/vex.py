@@ -39,6 +39,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import components  # noqa: E402
 import manifest  # noqa: E402
+from package import release_file  # noqa: E402
 import program  # noqa: E402
 
 # Each CVE: its status, and for not_affected the justification, the
@@ -175,7 +176,7 @@ def write(release, version, epoch, changelog_path, shipped, made):
         else:
             statement["action_statement"] = a["statement"] + note
         statements.append(statement)
-    name = f"temperatura-{version}"
+    name = release_file(version, "")
     document = {
         "@context": "https://openvex.dev/ns/v0.2.0",
         "@id": f"https://temperatura.invalid/vex/{name}",
@@ -186,7 +187,7 @@ def write(release, version, epoch, changelog_path, shipped, made):
         "tooling": "temperatura packaging/vex.py",
         "statements": statements,
     }
-    with open(os.path.join(release, f"{name}.openvex.json"), "w", encoding="utf-8") as f:
+    with open(os.path.join(release, release_file(version, ".openvex.json")), "w", encoding="utf-8") as f:
         json.dump(document, f, indent=2)
         f.write("\n")
 

@@ -2,14 +2,12 @@
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
 """What a configured build says: a variable of its CMake cache, or a fact of
-its record, build.json (written when it is configured); and the version that a
-source tree's project() names, before any build, and its copyright holder
-as LICENSE says: the one reader of each,
-for the shell scripts (through tools/lib.sh) and for Python.
+its record, build.json (written when it is configured; the shell sources
+its other form, build.sh); and the version that a source tree's project()
+names, before any build, and its copyright holder as LICENSE says: the one
+reader of each, for Python and, through tools/lib.sh, the shell scripts.
 
-Usage: python3 tools/build.py cache BUILD_DIR NAME
-       python3 tools/build.py fact BUILD_DIR NAME
-       python3 tools/build.py command BUILD_DIR FILE   (FILE's compile command)
+Usage: python3 tools/build.py command BUILD_DIR FILE   (FILE's compile command)
        python3 tools/build.py version SOURCE_DIR
        python3 tools/build.py checked COMMAND...     (runs a CMake configure or build, as run() says)
 """
@@ -89,13 +87,12 @@ def machine_arch():
 
 
 def main(argv):
-    readers = {"cache": cache_value, "fact": build_value, "command": compile_command}
     if argv[1:2] == ["checked"] and len(argv) > 2:
         run(argv[2:])
     elif argv[1:2] == ["version"] and len(argv) == 3:
         print(project_version(argv[2]))
-    elif len(argv) == 4 and argv[1] in readers:
-        print(readers[argv[1]](argv[2], argv[3]))
+    elif argv[1:2] == ["command"] and len(argv) == 4:
+        print(compile_command(argv[2], argv[3]))
     else:
         sys.exit(__doc__.split("\n\n", 1)[1])
 

@@ -24,11 +24,14 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "$*"; exit 1; }
 
-# The notices name every package that owns a file the link map says the
-# program holds parts of (read from the map, not from the components table
-# that wrote the notices).
-has_notices() {
-  debian_python "$source/packaging/checks/written.py" notices "$1" "$build"
+# The paths of this build's artifacts of the kinds given, one a line, once
+# checked as the release checks its own: the notices each ships name every
+# package that owns a file the link map says the program holds parts of
+# (read from the map, not from the components table that wrote them), and
+# the SPDX document of a folder of them alone relates each to those
+# packages (packaging/checks/written.py, one Python process for them all).
+shipped() {
+  debian_python "$source/packaging/checks/written.py" shipped "$build" "$@"
 }
 
 # The man pages this build ships, one path a line (the tar.gz's or the WASI
@@ -63,24 +66,5 @@ from_git() {
 # build, once for every check. It fails, on standard error, where there is
 # none.
 artifact() {
-  local found
-  found=$(debian_python "$source/packaging/manifest.py" find "$build" "$1") || exit 1
-  echo "${found%%$'\t'*}"
-}
-
-# The SPDX document of a folder that holds this build's artifacts of the
-# kinds given relates to each artifact every package that owns a file of
-# its program's link map: spdx_relates_components KIND...
-spdx_relates_components() {
-  local folder path made_by names=() described=()
-  folder=$(mktemp -d "$work/spdx.XXXXXX")
-  while IFS=$'\t' read -r path made_by; do
-    cp "$path" "$folder"
-    names+=("$(basename "$path")")
-    described+=("$(basename "$path")=$made_by")
-  done < <(debian_python "$source/packaging/manifest.py" find "$build" "$@")
-  [[ ${#names[@]} == "$#" ]] || fail "the manifest does not list this build's $*"
-  debian_python "$source/packaging/documents.py" spdx "$folder" check "$build_version" \
-    "${SOURCE_DATE_EPOCH:-0}" "${TEMPERATURA_MANIFEST:-$build/artifacts.json}" "${names[@]}"
-  debian_python "$source/packaging/checks/spdx.py" "$folder" "${described[@]}"
+  debian_python "$source/packaging/manifest.py" find "$build" "$1"
 }

@@ -7,8 +7,7 @@
 # once unpacked.
 # Usage: bash packaging/checks/deb.sh BUILD_DIR [EMULATOR...]
 source "$(dirname "$0")/common.sh"
-deb=$(artifact deb)
-spdx_relates_components deb
+deb=$(shipped deb)
 # The program runs with its user's rights alone: no set-user-ID or
 # set-group-ID bit, and no maintainer script to add one or a capability
 # (the VEX document rests on it).

@@ -21,8 +21,8 @@ import documents  # noqa: E402
 import manifest  # noqa: E402
 import spdx  # noqa: E402
 import written  # noqa: E402
-from package import ROOT  # noqa: E402
-from build import project_version  # noqa: E402
+from package import ROOT, release_file  # noqa: E402
+from build import build_value  # noqa: E402
 
 
 def stops(check, wanted):
@@ -54,18 +54,18 @@ made = [e for e in entries if e["of"] == build and e["kind"] in ("tar.gz", "deb"
 with tempfile.TemporaryDirectory() as release:
     for e in made:
         shutil.copy(os.path.join(folder, e["file"]), release)
-    version = project_version(ROOT)
+    version = build_value(build, "version")
     documents.write_index(release, version, os.path.join(ROOT, "CHANGELOG.md"), False, made)
     documents.write_spdx(release, "0" * 40, version, 0, made)
     pairs = [(e["file"], e["build"]) for e in made]
-    print(written.check_index(release), spdx.check(release, pairs), sep="\n")
+    print(written.check_index(release), spdx.check(release, pairs, documents.CHECKS), sep="\n")
 
-    index, document = os.path.join(release, "INDEX.md"), os.path.join(release, f"temperatura-{version}.spdx")
+    index, document = os.path.join(release, "INDEX.md"), os.path.join(release, release_file(version, ".spdx"))
     # The first artifact's first component: linked into nothing once its one relationship is gone.
     doctor(document, r"^Relationship: \S+ STATIC_LINK (\S+)\n", "")
-    stops(lambda: spdx.check(release, pairs), "into no artifact")
+    stops(lambda: spdx.check(release, pairs, documents.CHECKS), "into no artifact")
     doctor(document, r"^Relationship: SPDXRef-DOCUMENT DESCRIBES (SPDXRef-File-\d+)\n", "")
-    stops(lambda: spdx.check(release, pairs), "is described")
+    stops(lambda: spdx.check(release, pairs, documents.CHECKS), "is described")
     doctor(index, r"Linux \d+\.\d+\.\d+ or later", "Linux 1.0.0 or later")
     stops(lambda: written.check_index(release), "INDEX.md's row of temperatura")
 

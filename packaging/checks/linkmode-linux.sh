@@ -8,11 +8,14 @@
 # dynamic one shares only the C library and its loader.
 # Usage: bash packaging/checks/linkmode-linux.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
+# The mode, held to the table, and what the program holds: the C library
+# and the compiler's runtime alone (packaging/checks/written.py).
+said=$(debian_python "$source/packaging/checks/written.py" linkmode "$build")
+mapfile -t said <<<"$said"
+tarball=${said[0]} mode=${said[1]} sources=${said[2]:-}
 archive=$build_archive
-tar -xzf "$(artifact tar.gz)" -C "$work" "$archive/temperatura"
+tar -xzf "$tarball" -C "$work" "$archive/temperatura"
 program=$work/$archive/temperatura
-# shellcheck disable=SC2154 # the record common.sh sources
-mode=$(debian_python "$source/packaging/link_mode.py" "$program" "$build_arch")
 description=$(file -b "$program")
 segments=$(readelf -lW "$program")
 if [[ $mode == dynamic ]]; then
@@ -26,15 +29,8 @@ grep -E 'GNU_STACK.* RW +0x' <<<"$segments" >/dev/null || fail "executable stack
 if [[ $mode != static ]]; then
   [[ $(readelf -d "$program") == *BIND_NOW* ]] || fail "no BIND_NOW"
 fi
-# Only the C library and the compiler's runtime: parts of the C++ library
-# (from_chars brings its exception support and static initialisers) add
-# a quarter to the memory a run takes (bench/startup.sh).
-while read -r p _; do
-  [[ $p == libc6-dev* || $p == libgcc-*-dev* ]] || fail "holds parts of $p"
-done < <(debian_python "$source/packaging/components.py" --packages "$build")
 # A static program holds the point release's glibc, the one whose source
 # the release ships; a dynamic one none of it but the start files.
-sources=$(debian_python "$source/packaging/components.py" --sources "$build")
 if [[ $mode == dynamic ]]; then
   [[ -z $sources ]] || fail "holds parts of $sources beyond its start files"
 else

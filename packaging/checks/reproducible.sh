@@ -29,10 +29,14 @@ mkdir -m 0700 "$GNUPGHOME"
 trap 'gpgconf --kill all 2>/dev/null || true; rm -rf "$work"' EXIT
 key=check@temperatura.invalid
 gpg --batch --quiet --passphrase '' --quick-gen-key "temperatura check <$key>" ed25519 sign never 2>/dev/null
-# The release whose files this one is held to: the release being made, or one made here.
-reference=
-[[ -z ${TEMPERATURA_MANIFEST:-} ]] || reference=$(debian_python "$source/packaging/manifest.py" folder "$build")
-if [[ -z $reference ]]; then
+# The release whose files this one is held to: the release being made (its
+# folder, then the artifacts its manifest lists), or one made here.
+# shellcheck disable=SC2154 # the record common.sh sources
+source_archive=temperatura-$build_version.tar.gz reference='' made=''
+if [[ -n ${TEMPERATURA_MANIFEST:-} ]]; then
+  made=$(debian_python "$source/packaging/manifest.py" folder "$build")
+  reference=${made%%$'\n'*}
+else
   git clone -q "$source" "$work/a"
   (umask 022 && TZ=UTC0 debian_python "$work/a/packaging/release.py" --no-tests --no-sources --sign "$key" \
     "$work/a/dist" "${presets[@]}") >/dev/null
@@ -68,8 +72,8 @@ compared=()
 for name in $files; do
   # The release being made has its packages yet, not the files that
   # describe them, and only those of its own targets.
-  if [[ -n ${TEMPERATURA_MANIFEST:-} ]]; then
-    [[ $name == ./temperatura[-_]*.@(tar.gz|deb|zip) && -e $reference/$name ]] || continue
+  if [[ -n $made ]]; then
+    [[ $name == "./$source_archive" ]] || grep -qxF "${name#./}" <<<"$made" || continue
   fi
   # shellcheck disable=SC2053 # $signature is a pattern
   [[ $name != $signature ]] || continue
@@ -78,19 +82,13 @@ for name in $files; do
   compared+=("$name")
 done
 # Every release holds its source archive: a comparison that passed it over compared nothing.
-[[ " ${compared[*]} " == *" ./temperatura-$(project_version "$source").tar.gz "* ]] ||
+[[ " ${compared[*]} " == *" ./$source_archive "* ]] ||
   fail "the source archive was not compared; compared: ${compared[*]}"
 # The SPDX document describes every file, with the checksum it has, and
 # SHA256SUMS lists every file of the release but itself, the signatures
 # and the key, the SPDX document, the apt repository's lists and sources/
 # among them.
-debian_python "$source/packaging/checks/spdx.py" "$work/bb/dist"
-listed=$(cut -d' ' -f3- "$work/bb/dist/SHA256SUMS")
-present=$(cd "$work/bb/dist" && find . -type f ! -path ./SHA256SUMS ! -path ./SHA256SUMS.asc \
-  ! -path ./signing-key.asc ! -path './dists/*/Release' ! -path './dists/*/InRelease' ! -path './dists/*/Release.gpg' \
-  -printf '%P\n' |
-  LC_ALL=C sort)
-[[ $listed == "$present" ]] || fail "SHA256SUMS lists $listed where the release holds $present"
+debian_python "$source/packaging/checks/written.py" release "$work/bb/dist"
 # The source archive stands on its own: outside git, it builds and passes
 # its suite, where the checks of what a release makes from a commit skip,
 # and its checks of what ships take the artifacts it makes itself. A
@@ -99,9 +97,8 @@ if [[ -n ${TEMPERATURA_MANIFEST:-} ]]; then
   echo "the source archive's own suite: the release's, which ran in it"
   exit 0
 fi
-version=$(project_version "$source")
-tar -xzf "$reference/temperatura-$version.tar.gz" -C "$work"
-cd "$work/temperatura-$version"
+tar -xzf "$reference/$source_archive" -C "$work"
+cd "$work/${source_archive%.tar.gz}"
 [[ ! -e .git ]] || fail "the source archive holds .git"
 cmake_checked cmake --preset release
 cmake_checked cmake --build --preset release

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 """Checks a release's SPDX document against the release itself: every file
 but the document and those that check the release (SHA256SUMS, the
-signatures of it and of the apt repository, and the key) is described, with the SHA256 it has; every
+signatures of it and of the apt repository, and the key, which its caller
+names) is described, with the SHA256 it has; every
 LicenseRef it uses has its text; every package URL is canonical, and a
 Debian package's of an architecture its release has; and, given the
 builds, every Debian package that owns a file of a program's link map is
@@ -12,8 +13,6 @@ a package related to that program's artifact by STATIC_LINK.
 It stands apart from the code that wrote the document, and imports none of
 it: it reads the link map, finds each file's package and knows Debian's
 architectures by its own means.
-
-Usage: python3 packaging/checks/spdx.py RELEASE_DIR [ARTIFACT=BUILD_DIR...]
 """
 import glob
 import hashlib
@@ -97,10 +96,11 @@ def owned(build, paths):
     return owners
 
 
-def check(release, pairs):
-    """Checks the SPDX document of the folder release, and for each
-    (artifact, build) of pairs the artifact's relationships to what the
-    build's program holds; returns a line that says what was checked."""
+def check(release, pairs, outside):
+    """Checks the SPDX document of the folder release, which describes every
+    file but itself and those outside it, and for each (artifact, build) of
+    pairs the artifact's relationships to what the build's program holds;
+    returns a line that says what was checked."""
     spdx = [n for n in os.listdir(release) if n.endswith(".spdx")]
     if len(spdx) != 1:
         fail(f"{release} holds {len(spdx)} SPDX documents, not one")
@@ -114,8 +114,7 @@ def check(release, pairs):
         sha256 = [s.split(": ", 1)[1] for s in sums if s.startswith("SHA256")]
         if name:
             described[name[2:]] = sha256[0] if sha256 else None
-    undescribed = (spdx[0], "SHA256SUMS", "SHA256SUMS.asc", "signing-key.asc", "dists/stable/Release",
-                   "dists/stable/InRelease", "dists/stable/Release.gpg")
+    undescribed = (spdx[0], *outside)
     for folder, _, files in os.walk(release):
         for n in files:
             path = os.path.relpath(os.path.join(folder, n), release)
@@ -174,12 +173,3 @@ def check(release, pairs):
     return (f"{spdx[0]}: {len(described)} files described with their SHA256; {len(used)} LicenseRefs with "
             f"their text; the components of {len(pairs)} artifacts related to them")
 
-
-def main(argv):
-    if len(argv) < 2:
-        sys.exit(__doc__.split("\n\n")[-1])
-    print(check(argv[1], [pair.split("=", 1) for pair in argv[2:]]))
-
-
-if __name__ == "__main__":
-    main(sys.argv)

@@ -6,16 +6,14 @@
 # gives every row of the dialogue table once unpacked.
 # Usage: bash packaging/checks/tarball.sh BUILD_DIR [EMULATOR...]
 source "$(dirname "$0")/common.sh"
-archive=$(artifact tar.gz)
+archive=$(shipped tar.gz)
 tar -xzf "$archive" -C "$work"
 folder=$work/$(basename "$archive" .tar.gz)
 for f in temperatura temperatura.1 README.md LICENSE THIRD-PARTY-NOTICES.txt; do
   [[ -f $folder/$f ]] || fail "the archive lacks $f"
 done
-has_notices "$folder/THIRD-PARTY-NOTICES.txt"
 # The program runs with its user's rights alone: no set-user-ID or
 # set-group-ID bit (the VEX document rests on it).
 mode=$(tar -tvzf "$archive" "$(basename "$folder")/temperatura" | cut -c1-10)
 [[ $mode == -rwxr-xr-x ]] || fail "the program's mode in the archive is $mode"
-spdx_relates_components tar.gz
 bash "$dialogue/dialogue.sh" "$dialogue/dialogue.tsv" all lf "$@" "$folder/temperatura"

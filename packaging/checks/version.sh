@@ -7,6 +7,7 @@
 # debian/changelog.
 # Usage: bash packaging/checks/version.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
+# shellcheck disable=SC2154 # the record common.sh sources
 version=$build_version
 newest=$(newest_release "$source" | cut -d' ' -f1)
 [[ $newest == "$version" ]] || fail "CHANGELOG.md's newest entry is $newest, the project's version $version"

@@ -8,8 +8,8 @@
 # package the program holds parts of, and the SPDX document relates them.
 # Usage: bash packaging/checks/wasm.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
-wasm=$(artifact zip)
-web=$(artifact web)
+paths=$(shipped zip web)
+wasm=${paths%%$'\n'*} web=${paths#*$'\n'}
 listing() { (cd "$1" && find . -type f -printf '%P\n' | LC_ALL=C sort | tr '\n' ' '); }
 for zip in "$wasm" "$web"; do
   (cd "$work" && cmake -E tar xf "$zip")
@@ -23,7 +23,5 @@ for f in index.html console.js console.css temperatura.wasm; do
   cmp "$page/$f" "$build/web/$f" || fail "the page's $f is not the one web.browser ran"
 done
 cmp "$program/temperatura.wasm" "$build/src/temperatura.wasm" || fail "the zip's program is not the build's"
-has_notices "$program/THIRD-PARTY-NOTICES.txt"
 cmp "$program/THIRD-PARTY-NOTICES.txt" "$page/THIRD-PARTY-NOTICES.txt" || fail "the two zips' notices differ"
-spdx_relates_components zip web
 bash "$dialogue/dialogue.sh" "$dialogue/dialogue.tsv" all lf node "$program/wasi-run.mjs" "$program/temperatura.wasm"

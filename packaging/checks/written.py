@@ -8,24 +8,40 @@ document's products and subcomponents against the SPDX document, and its
 justifications against the link maps; each archive's notices against the
 program's link map; and SHA256SUMS against the folder. A check reads the
 document as written, never the code or the table that wrote it; the first
-fault stops the release, naming the file and what is wrong.
+fault stops the release, naming the file and what is wrong. The suite's
+checks of what ships (checks/*.sh) take their Python steps from here, in
+one process a check.
 
-Usage: python3 packaging/checks/written.py notices NOTICES BUILD_DIR
-  Fails where the notices do not name a package that owns a file of the
-  build's link map.
+Usage: python3 packaging/checks/written.py shipped BUILD_DIR KIND...
+  Checks BUILD_DIR's artifacts of each KIND as the release checks them:
+  their notices, and the SPDX document of a folder of them alone; prints
+  their paths, one a line.
+       python3 packaging/checks/written.py linkmode BUILD_DIR
+  Checks the link mode of the program that BUILD_DIR's tar.gz ships and
+  what it holds; prints the tar.gz's path, the mode and the sources it
+  holds (NAME=VERSION), one a line.
+       python3 packaging/checks/written.py release RELEASE_DIR
+  Checks a whole release's SPDX document and SHA256SUMS against its files.
 """
 import hashlib
 import json
 import os
 import re
+import shutil
 import sys
 import tarfile
+import tempfile
 import zipfile
 
 from debian.deb822 import PkgRelation
 from debian.debfile import DebFile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import components  # noqa: E402
+import documents  # noqa: E402
+import manifest  # noqa: E402
+import markdown  # noqa: E402
 import program  # noqa: E402
 import spdx  # noqa: E402
 import vex  # noqa: E402  (its check holds each justification to a link map)
@@ -220,16 +236,70 @@ def check_documents(release, made):
     for e in made:
         check_notices(f"the notices of {e['file']}", shipped_notices(release, e), e["build"])
     said.append(f"the notices of {len(made)} artifacts name what their link maps hold")
-    said.append(spdx.check(release, [(e["file"], e["build"]) for e in made]))
+    said.append(spdx.check(release, [(e["file"], e["build"]) for e in made], documents.CHECKS))
     said.append(check_vex(release, made))
     return said
 
 
+def check_shipped(build, kinds):
+    """This build's artifacts of the kinds given, checked as the release
+    checks its own: each one's notices against its link map, and the SPDX
+    document written of a folder that holds them alone. Returns their paths."""
+    found = [manifest.find(build, kind) for kind in kinds]
+    folder = tempfile.mkdtemp()
+    try:
+        for where, e in found:
+            check_notices(f"the notices of {e['file']}", shipped_notices(where, e), e["build"])
+            shutil.copy(os.path.join(where, e["file"]), folder)
+        documents.write_spdx(folder, "check", components.build_value(build, "version"),
+                             os.environ.get("SOURCE_DATE_EPOCH", "0"), [e for _, e in found])
+        spdx.check(folder, [(e["file"], e["build"]) for _, e in found], documents.CHECKS)
+    finally:
+        shutil.rmtree(folder)
+    return [os.path.join(where, e["file"]) for where, e in found]
+
+
+def check_link_mode(build):
+    """The program that the build's tar.gz ships is linked as docs/release.md's
+    table says for its architecture, and holds parts of the C library and
+    the compiler's runtime alone. Returns the tar.gz's path, the mode and the
+    sources the program holds."""
+    where, e = manifest.find(build, "tar.gz")
+    with tarfile.open(os.path.join(where, e["file"])) as tar:
+        member = next(m for m in tar.getmembers() if m.name.endswith("/temperatura"))
+        mode = program.elf_facts(tar.extractfile(member).read())[1]
+    arch = components.build_value(build, "arch")
+    documented = documented_link_mode(arch)
+    if mode != documented:
+        fail(f"{e['file']}'s program is {mode}, by its ELF file; docs/release.md says {documented} for {arch}")
+    # Parts of the C++ library (from_chars brings its exception support and
+    # static initialisers) add a quarter to the memory a run takes
+    # (bench/startup.sh).
+    table = components.components(build)
+    for c in table:
+        if c["link"] == "STATIC_LINK" and not re.fullmatch(r"libc6-dev.*|libgcc-.*-dev.*", c["package"]):
+            fail(f"{e['file']}'s program holds parts of {c['package']}")
+    return [os.path.join(where, e["file"]), mode, " ".join(components.sources(table))]
+
+
+def documented_link_mode(arch):
+    """The first word of the link mode that docs/release.md's table gives for arch."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "release.md"),
+              encoding="utf-8") as f:
+        text = f.read()
+    for artifacts, mode in zip(markdown.column(text, "artifact"), markdown.column(text, "link mode")):
+        if arch in (a.strip() for a in artifacts.split(",")):
+            return mode.split()[0].rstrip(",")
+    fail(f"docs/release.md's table of link modes has no row for {arch}")
+
+
 def main(argv):
-    if len(argv) == 4 and argv[1] == "notices":
-        with open(argv[2], encoding="utf-8") as f:
-            check_notices(os.path.basename(argv[2]), f.read(), argv[3])
-        print(f"{argv[2]} names every package of the link map")
+    if len(argv) >= 4 and argv[1] == "shipped":
+        print("\n".join(check_shipped(argv[2], argv[3:])))
+    elif len(argv) == 3 and argv[1] == "linkmode":
+        print("\n".join(check_link_mode(argv[2])))
+    elif len(argv) == 3 and argv[1] == "release":
+        print(spdx.check(argv[2], [], documents.CHECKS), check_sums(argv[2], documents.CHECKS), sep="\n")
     else:
         sys.exit(__doc__[__doc__.index("Usage:"):])
 

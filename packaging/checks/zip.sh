@@ -8,14 +8,12 @@
 # its imports decide.
 # Usage: bash packaging/checks/zip.sh BUILD_DIR [EMULATOR...]
 source "$(dirname "$0")/common.sh"
-zip=$(artifact zip)
+zip=$(shipped zip)
 (cd "$work" && cmake -E tar xf "$zip")
 folder=$work/$(basename "$zip" .zip)
 for f in temperatura.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   [[ -f $folder/$f ]] || fail "the zip lacks $f"
 done
-has_notices "$folder/THIRD-PARTY-NOTICES.txt"
-spdx_relates_components zip
 for f in README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   [[ $(grep -c $'\r$' "$folder/$f") == $(wc -l <"$folder/$f") ]] || fail "$f has lines not ended in CRLF"
 done

@@ -3,10 +3,11 @@
 # shellcheck shell=bash
 # A configured build: its cache and record, its program, and running CMake on it. Sourced by tools/lib.sh.
 
-# A variable of a build's CMake cache: cache_value BUILD_DIR NAME.
-# shellcheck disable=SC2154 # project_root is tools/lib.sh's, which sources this file
+# A variable of a build's CMake cache (NAME:TYPE=VALUE), empty where it has
+# none: cache_value BUILD_DIR NAME. Read as tools/build.py's cache_value reads it.
 cache_value() {
-  debian_python "$project_root/tools/build.py" cache "$1" "$2"
+  awk -v name="$2" '/^(#|\/\/)/ { next } { key = $0; sub(/[:=].*/, "", key) }
+    key == name && index($0, "=") { sub(/^[^=]*=/, ""); print; exit }' "$1/CMakeCache.txt"
 }
 
 # What a build says of itself (its record, build.sh, written when it is
@@ -20,6 +21,7 @@ build_value() {
 # Runs COMMAND (a CMake configure or build) with its output kept, and
 # shows that output on standard error when it fails, the compiler's errors
 # included, or when CMake warned (tools/build.py's run, the release's rule too).
+# shellcheck disable=SC2154 # project_root is tools/lib.sh's, which sources this file
 cmake_checked() {
   debian_python "$project_root/tools/build.py" checked "$@"
 }
