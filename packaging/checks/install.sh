@@ -9,7 +9,7 @@
 # characters that CMake's lists split at; files deleted by hand, and a
 # folder that holds a file of the user's. An uninstall with no lists says
 # so and fails.
-# Usage: bash packaging/checks/install.sh BUILD_DIR
+# Usage: bash packaging/checks/install.sh BUILD_DIR [without-uninstall]
 source "$(dirname "$0")/common.sh"
 
 # An install or uninstall that runs longer than this has hung.
@@ -44,6 +44,14 @@ for f in bin/$program share/man/man1/temperatura.1 share/doc/temperatura/LICENSE
   [[ -f $work/prefix/$f ]] || fail "the install lacks $f"
 done
 [[ -x $work/prefix/bin/$program ]] || fail "the installed program is not executable"
+# A build whose machine does not run what it builds (a cross-built port,
+# WASI) installs without a log, and has no uninstall to try.
+if [[ ${1:-} == without-uninstall ]]; then
+  [[ ! -e $build/uninstall.cmake && ! -e $build/install_log.txt ]] ||
+    fail "a build without an uninstall made uninstall.cmake or a log"
+  echo "this build's machine does not run what it builds: it has no uninstall to try"
+  exit 0
+fi
 uninstall_from "$work/elsewhere"
 [[ $(tree "$work/prefix") == "$before" ]] || fail "after the uninstall the prefix holds: $(tree "$work/prefix")"
 

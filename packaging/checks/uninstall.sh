@@ -43,12 +43,14 @@ echo mine >failed/share/man/man1/temperatura.1
 echo mine >failed/share/doc/temperatura/README.md
 echo "a file, where the install makes a folder" >failed/bin
 before=$(tree failed)
-if cmake --install "$build" --prefix failed >/dev/null 2>&1; then
+if cmake --install "$build" --prefix failed >"$work/said" 2>&1; then
   fail "the install into a prefix whose bin is a file ended with status 0"
 fi
+tr -s ' \n' '  ' <"$work/said" >"$work/words"
+said "cannot install $work/failed/bin/$program: $work/failed/bin is not a folder"
 uninstall
 [[ $(tree failed) == "$before" ]] || fail "after a failed install, the uninstall changed: $(tree failed)"
-said "Skipped: $work/failed/bin/$program, which an install was to write and did not"
+said "Nothing that the installs wrote was left"
 
 # Through a link and `..`, the kernel writes under the link's target's
 # parent, not beside the link: that install goes, the user's file there stays.
