@@ -65,24 +65,41 @@ class Fd {
   int fd_;
 };
 
-// What an object is, beyond its name: its device, inode and owner.
+// What an object is, beyond its name: its device, inode and owner, and its
+// birth time (in nanoseconds) where the file system keeps one, since an
+// inode freed is soon given to a new file.
 struct Identity {
   unsigned long long dev = 0;
   unsigned long long ino = 0;
   unsigned long long uid = 0;
+  unsigned long long born = 0;
 };
 
-Identity identity_of(const struct stat& st) {
-  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-          static_cast<unsigned long long>(st.st_uid)};
+// The identity of NAME in FOLDER (FOLDER itself where NAME is ""), whose
+// stat, not following a link, is ST.
+Identity identity_of(const struct stat& st, int folder, const char* name) {
+  Identity id{static_cast<unsigned long long>(st.st_dev),
+              static_cast<unsigned long long>(st.st_ino),
+              static_cast<unsigned long long>(st.st_uid), 0};
+#ifdef STATX_BTIME
+  struct statx born {};
+  const int flags = AT_SYMLINK_NOFOLLOW | (*name == '\0' ? AT_EMPTY_PATH : 0);
+  if (statx(folder, name, flags, STATX_BTIME, &born) == 0 && (born.stx_mask & STATX_BTIME) != 0) {
+    constexpr unsigned long long kNanoseconds = 1000000000;
+    id.born = static_cast<unsigned long long>(born.stx_btime.tv_sec) * kNanoseconds +
+              born.stx_btime.tv_nsec;
+  }
+#endif
+  return id;
 }
 
 bool same(const Identity& a, const Identity& b) {
-  return a.dev == b.dev && a.ino == b.ino && a.uid == b.uid;
+  return a.dev == b.dev && a.ino == b.ino && a.uid == b.uid && a.born == b.born;
 }
 
 std::string text(const Identity& id) {
-  return std::to_string(id.dev) + " " + std::to_string(id.ino) + " " + std::to_string(id.uid);
+  return std::to_string(id.dev) + " " + std::to_string(id.ino) + " " + std::to_string(id.uid) +
+         " " + std::to_string(id.born);
 }
 
 std::string why() { return std::strerror(errno); }
@@ -188,19 +205,19 @@ Fd step(int folder, const std::string& name, const std::string& at, const Walk& 
     way.blocked = at + ": " + why();
     return Fd();
   }
-  if (how.found != nullptr) {
-    const auto known = how.found->find(at);
-    if (known != how.found->end() && !same(known->second, identity_of(st))) {
-      way.blocked = at + " is another folder than the install found there, or a mount over it";
-      return Fd();
-    }
-  }
   if (const std::string who = others_who_write(st); !who.empty()) {
     way.blocked = at + " may be written by " + who + ", and root does not act through it";
     return Fd();
   }
+  if (how.found != nullptr) {
+    const auto known = how.found->find(at);
+    if (known != how.found->end() && !same(known->second, identity_of(st, next.get(), ""))) {
+      way.blocked = at + " is another folder than the install found there, or a mount over it";
+      return Fd();
+    }
+  }
   if (how.seen != nullptr) {
-    how.seen->emplace_back(at, identity_of(st));
+    how.seen->emplace_back(at, identity_of(st, next.get(), ""));
   }
   return next;
 }
@@ -272,6 +289,7 @@ std::string sha256(const std::string& cmake, int file) {
 struct Found {
   Fd file;
   struct stat st {};
+  Identity id;
   std::string is;  // what stands there instead: "a link", "a folder"...; empty if a file
 };
 
@@ -290,7 +308,8 @@ Found open_file(int folder, const std::string& name) {
     struct stat st {};
     if (!found.file.ok() || fstat(found.file.get(), &st) != 0) {
       found.is = "unreadable: " + why();
-    } else if (!S_ISREG(st.st_mode) || !same(identity_of(st), identity_of(found.st))) {
+    } else if (found.id = identity_of(found.st, folder, name.c_str());
+               !S_ISREG(st.st_mode) || !same(identity_of(st, found.file.get(), ""), found.id)) {
       found.is = "another file each time it is read";
     }
   }
@@ -408,7 +427,7 @@ int wrote(const std::string& cmake, const std::string& log_path, const std::stri
   for (const auto& [folder, id] : seen) {
     lines += "folder " + text(id) + " " + folder + "\n";
   }
-  lines += "wrote " + text(identity_of(found.st)) + " " + sum + " " + path + "\n";
+  lines += "wrote " + text(found.id) + " " + sum + " " + path + "\n";
   const Fd log = open_log(log_path);
   if (!log.ok() || !append(log.get(), lines)) {
     std::fprintf(stderr, "cannot write the install log %s: %s\n", log_path.c_str(), why().c_str());
@@ -443,7 +462,7 @@ class Log {
     std::string path;
     words >> kind;
     if (kind == "folder" || kind == "wrote") {
-      words >> id.dev >> id.ino >> id.uid;
+      words >> id.dev >> id.ino >> id.uid >> id.born;
     }
     if (kind == "wrote") {
       words >> sum;
@@ -527,7 +546,7 @@ class Uninstall {
       return true;
     }
     const Found found =
-        way.gone ? Found{Fd(), {}, "nothing"} : open_file(way.folder.get(), way.name);
+        way.gone ? Found{Fd(), {}, {}, "nothing"} : open_file(way.folder.get(), way.name);
     if (found.is == "nothing") {
       if (!e.id) {
         std::printf("-- Skipped: %s, which an install was to write and did not\n", e.path.c_str());
@@ -535,7 +554,7 @@ class Uninstall {
       return true;
     }
     acted = true;
-    const bool ours = found.is.empty() && e.id && same(identity_of(found.st), *e.id);
+    const bool ours = found.is.empty() && e.id && same(found.id, *e.id);
     if (ours && sha256(cmake_, found.file.get()) == e.sum) {
       return remove_file(e, way);
     }
@@ -573,7 +592,8 @@ class Uninstall {
       left = true;
     } else if (!S_ISDIR(st.st_mode)) {
       std::printf("-- Kept: %s, no folder now, where the install made one\n", folder.c_str());
-    } else if (known != log_.folders.end() && !same(known->second, identity_of(st))) {
+    } else if (known != log_.folders.end() &&
+               !same(known->second, identity_of(st, way.folder.get(), way.name.c_str()))) {
       std::printf("-- Kept: %s/, another folder than the install made, or a mount over it\n",
                   folder.c_str());
     } else if (unlinkat(way.folder.get(), way.name.c_str(), AT_REMOVEDIR) == 0) {
@@ -601,7 +621,7 @@ class Uninstall {
   bool remove_file(const Entry& e, const Way& way) {
     struct stat now {};
     if (fstatat(way.folder.get(), way.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !same(identity_of(now), *e.id)) {
+        !same(identity_of(now, way.folder.get(), way.name.c_str()), *e.id)) {
       std::printf("-- Kept: %s, replaced while the uninstall read it\n", e.path.c_str());
       kept_.push_back(e.path);
       return true;

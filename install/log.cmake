@@ -9,8 +9,10 @@
 # this file). It makes the file's missing folders and logs it, a line each:
 #   making PATH                   a folder it is about to make
 #   writing PATH                  a file the install is about to write
-#   folder DEV INO UID PATH       a folder on a written file's way, as found then
-#   wrote DEV INO UID SHA256 PATH a file the install has written, and what it holds
+#   folder ID PATH                a folder on a written file's way, as found then
+#   wrote ID SHA256 PATH          a file the install has written, and what it holds
+# ID being the object's device, inode, owner and birth time (0 where the
+# file system keeps none),
 # each PATH with DESTDIR in front, relative paths the caller's, symbolic
 # links and `..` resolved as the kernel resolves them. The log only grows,
 # by one write a step, so a stop at any point, kill -9 included, leaves

@@ -28,6 +28,19 @@ uninstall() {
   tr -s ' \n' '  ' <"$work/said" >"$work/words"
   [[ ! -e $build/install_log.txt ]] || fail "the uninstall left its log"
 }
+# Uninstalls, expecting one of the statuses given (in $status), and keeping
+# the log where it fails.
+uninstall_ends() {
+  status=0
+  timeout "$limit" cmake -P "$build/uninstall.cmake" >"$work/said" 2>&1 || status=$?
+  tr -s ' \n' '  ' <"$work/said" >"$work/words"
+  [[ " $* " == *" $status "* ]] || fail "the uninstall ended with status $status, not $*: $(cat "$work/said")"
+  if ((status == 0)); then
+    [[ ! -e $build/install_log.txt ]] || fail "the uninstall left its log"
+  else
+    [[ -e $build/install_log.txt ]] || fail "an uninstall that failed removed its log"
+  fi
+}
 said() { grep -qF -- "$1" "$work/words" || fail "the uninstall did not say \"$1\": $(cat "$work/said")"; }
 # What a folder holds: a line for each path, its type, and a file's bytes.
 tree() {
@@ -99,7 +112,15 @@ for delay in 0.01 0.03 0.05 0.08 0.12 whole 0.05; do
 done
 leftover=$(find "$build" -maxdepth 1 \( -name 'install_log*' ! -name install_log.txt \) -o -name '*.new')
 [[ -z $leftover ]] || fail "a killed install left $leftover"
-uninstall
+# The last kill may cut a file short: the uninstall names it, and fails
+# until it is gone.
+uninstall_ends 0 1
+if ((status == 1)); then
+  cut_short=$(sed -n 's/^-- Kept: \(.*\), which an install began to write and did not finish.*/\1/p' "$work/said")
+  [[ -n $cut_short ]] || fail "the uninstall after killed installs failed: $(cat "$work/said")"
+  rm -- "$cut_short"
+  uninstall
+fi
 [[ ! -e killed ]] || grep -q "^-- Kept: " "$work/said" ||
   fail "the uninstall after killed installs left $(tree killed) and named none of it"
 
@@ -134,3 +155,73 @@ else
   said "Permission denied; where an install was made as root, uninstall as root (with sudo)"
   uninstall
 fi
+
+# What stands at a recorded path is the install's only if it is the object
+# the install wrote, reached through the folders it found: a change after
+# an install into CASE/p, the user's own files in CASE/u. Each row: the
+# change (a function below), the uninstall's status, and what it says (@
+# for CASE). Every file that is not the install's stays, whatever stands on
+# the way; a status of 1 keeps the log, for another try once it is mended.
+change_doc_link() {
+  mv p/share/doc/temperatura u/moved && mkdir u/doc && cp u/moved/* u/doc
+  ln -s "$PWD/u/doc" p/share/doc/temperatura
+}
+change_bin_link() { mkdir u/bin && cp "p/bin/$program" u/bin && rm -r p/bin && ln -s "$PWD/u/bin" p/bin; }
+change_prefix_link() { mv p u/moved && cp -r u/moved u/copy && ln -s "$PWD/u/copy" p; }
+change_doc_copy() {
+  cp -r p/share/doc/temperatura u/doc && rm -r p/share/doc/temperatura && cp -r u/doc p/share/doc/temperatura
+}
+change_fifo() { rm p/share/doc/temperatura/README.md && mkfifo p/share/doc/temperatura/README.md; }
+change_hard_link() {
+  cp p/share/doc/temperatura/LICENSE u/LICENSE && rm p/share/doc/temperatura/LICENSE
+  ln u/LICENSE p/share/doc/temperatura/LICENSE
+}
+# Root's rows: a mount over a folder of the install, in a mount namespace of
+# the uninstall's own; a folder on the way that another user owns, or that
+# any user may write.
+change_mount() { mkdir u/doc && cp p/share/doc/temperatura/* u/doc; }
+change_owner() { chown 65534 .; }
+change_world() { chmod 0777 .; }
+rows=(
+  "doc_link|1|Kept: @/p/share/doc/temperatura/LICENSE, as @/p/share/doc/temperatura is a link, where the install found a folder"
+  "bin_link|1|Kept: @/p/bin/$program, as @/p/bin is a link, where the install found a folder"
+  "prefix_link|1|Kept: @/p/share/man/man1/temperatura.1, as @/p is a link, where the install found a folder"
+  "doc_copy|1|as @/p/share/doc/temperatura is another folder than the install found there, or a mount over it"
+  "fifo|0|Kept: @/p/share/doc/temperatura/README.md, a FIFO, a socket or a device now, where the install wrote a file"
+  "hard_link|0|Kept: @/p/share/doc/temperatura/LICENSE, another file (a copy, or a link to another) since the install wrote it"
+)
+if ((EUID == 0)); then
+  rows+=(
+    "mount|1|as @/p/share/doc/temperatura is another folder than the install found there, or a mount over it"
+    "owner|1|Kept: @/p/bin/$program, as @ may be written by user 65534, and root does not act through it"
+    "world|1|Kept: @/p/bin/$program, as @ may be written by any user, and root does not act through it"
+  )
+else
+  echo "not root: a mount over the install, and root's uninstall through another user's folder, are not tried"
+fi
+# The files that are not the install's, by inode: a line each, with its path.
+theirs() { find . ! -type d -printf '%i %p\n' | { grep -vwFf "$1" || true; } | LC_ALL=C sort; }
+for row in "${rows[@]}"; do
+  IFS='|' read -r change expected words <<<"$row"
+  mkdir -p "$work/$change/u" && cd "$work/$change"
+  cmake --install "$build" --prefix p >/dev/null
+  find p -type f -printf '%i\n' >"$work/installed"
+  "change_$change"
+  before=$(theirs "$work/installed")
+  if [[ $change == mount ]]; then
+    status=0
+    timeout "$limit" unshare --mount --propagation private bash -c \
+      'mount --bind u/doc p/share/doc/temperatura && cmake -P "$0/uninstall.cmake"' "$build" >"$work/said" 2>&1 ||
+      status=$?
+    tr -s ' \n' '  ' <"$work/said" >"$work/words"
+    ((status == expected)) || fail "the uninstall under a mount ended with status $status: $(cat "$work/said")"
+  else
+    uninstall_ends "$expected"
+  fi
+  said "${words//@/$PWD}"
+  ((expected == 0)) || said "The log stays, for another try"
+  [[ $(theirs "$work/installed") == "$before" ]] ||
+    fail "after the change $change, the uninstall removed files that are not the install's: $before"
+  rm -f "$build/install_log.txt"
+  cd "$work"
+done
