@@ -210,6 +210,7 @@ for row in "${rows[@]}"; do
   before=$(theirs "$work/installed")
   if [[ $change == mount ]]; then
     status=0
+    # shellcheck disable=SC2016 # the inner shell's argument
     timeout "$limit" unshare --mount --propagation private bash -c \
       'mount --bind u/doc p/share/doc/temperatura && cmake -P "$0/uninstall.cmake"' "$build" >"$work/said" 2>&1 ||
       status=$?
