@@ -39,7 +39,10 @@ execute_process(COMMAND "${IDENTITY}" own "${LOG_DIR}" install.lock install_log.
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cannot keep the install's log in ${LOG_DIR}")
 endif()
-file(LOCK "${LOG_DIR}/install.lock" GUARD PROCESS TIMEOUT ${install_log_wait_seconds})
+file(LOCK "${LOG_DIR}/install.lock" GUARD PROCESS TIMEOUT ${install_log_wait_seconds} RESULT_VARIABLE locked)
+if(NOT locked EQUAL 0)
+  message(FATAL_ERROR "cannot take the lock ${LOG_DIR}/install.lock of this build's installs: ${locked}")
+endif()
 # A file that holds our bytes already is written again all the same: its
 # entry then says this install wrote it, and it is this install's to remove.
 set(ENV{CMAKE_INSTALL_ALWAYS} 1)

@@ -226,3 +226,69 @@ for row in "${rows[@]}"; do
   rm -f "$build/install_log.txt"
   cd "$work"
 done
+
+# A file an install could not finish (a full disk, here a limit on file
+# size) is named as such, with what to do, and the uninstall fails until it
+# is gone; then the folders go too.
+status=0
+(trap '' XFSZ && ulimit -f 8 && cmake --install "$build" --prefix full >/dev/null 2>&1) || status=$?
+((status != 0)) || fail "an install past the limit on file size ended with status 0"
+uninstall_ends 1
+said "Kept: $work/full/bin/$program, which an install began to write and did not finish: it may be cut short; remove it, or install again"
+rm "full/bin/$program"
+uninstall
+[[ ! -e full ]] || fail "once the file cut short was gone, the uninstall left $(tree full)"
+
+# Two uninstalls at once: the second waits for the first, then says that
+# nothing is left. Both start while the lock is held, and are let go once
+# each has the lock open.
+cmake --install "$build" --prefix twice >/dev/null
+cat >"$work/hold.cmake" <<HOLD
+file(LOCK [[$build/install.lock]] GUARD PROCESS)
+file(TOUCH [[$work/held]])
+execute_process(COMMAND sh -c [[while [ ! -e "\$0" ]; do sleep 0.05; done]] [[$work/go]])
+HOLD
+cmake -P "$work/hold.cmake" & holder=$!
+until [[ -e $work/held ]]; do sleep 0.05; done
+cmake -P "$build/uninstall.cmake" >"$work/first" 2>&1 & first=$!
+cmake -P "$build/uninstall.cmake" >"$work/second" 2>&1 & second=$!
+# Each is past its check of the log once it holds the lock file open.
+for ((tries = 0; tries < 1200; ++tries)); do
+  waiting=0
+  for pid in "$first" "$second"; do
+    for fd in "/proc/$pid/fd"/*; do
+      [[ $(readlink "$fd" 2>/dev/null) == "$build/install.lock" ]] && waiting=$((waiting + 1)) && break
+    done
+  done
+  ((waiting == 2)) && break
+  sleep 0.05
+done
+touch "$work/go"
+wait "$holder"
+wait "$first" || fail "the first of two uninstalls at once ended with status $?: $(cat "$work/first")"
+wait "$second" || fail "the second of two uninstalls at once ended with status $?: $(cat "$work/second")"
+[[ ! -e twice && ! -e $build/install_log.txt ]] || fail "two uninstalls at once left $(tree twice)"
+[[ $(cat "$work/first" "$work/second" | grep -c "Another uninstall of this build ran meanwhile") == 1 ]] ||
+  fail "of two uninstalls at once, not one said that the other had run: $(cat "$work/first" "$work/second")"
+
+# Root does not install through a folder that another user may write; a
+# lock that root left in a user's build folder (an older install killed)
+# does not stop that user's next install.
+if ((EUID == 0)); then
+  mkdir -p theirs && chown 65534 theirs
+  status=0
+  cmake --install "$build" --prefix theirs/p >"$work/said" 2>&1 || status=$?
+  tr -s ' \n' '  ' <"$work/said" >"$work/words"
+  ((status != 0)) || fail "root's install through another user's folder ended with status 0"
+  said "cannot install $work/theirs/p/bin/$program: $work/theirs may be written by user 65534, and root does not act through it"
+  [[ -z $(ls -A theirs) ]] || fail "root's install wrote into another user's folder: $(tree theirs)"
+  rm -f "$build/install_log.txt"
+  chmod o+x "$work"
+  mkdir users-build && chown 65534 users-build && touch users-build/install.lock
+  setpriv --reuid=65534 --regid=65534 --clear-groups "$build/install-identity" own "$PWD/users-build" \
+    install.lock install_log.txt || fail "a user could not take over the lock that root left"
+  [[ $(stat -c %u users-build/install.lock users-build/install_log.txt) == $'65534\n65534' ]] ||
+    fail "the lock and log are not the build folder owner's: $(ls -ln users-build)"
+else
+  echo "not root: root's install through another user's folder, and root's leftover lock, are not tried"
+fi
