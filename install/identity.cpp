@@ -23,6 +23,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -156,7 +157,7 @@ struct Way {
   Fd folder;
   std::string name;
   std::string blocked;  // why the way is shut; empty when it is open
-  bool gone = false;    // a folder on the way does not exist
+  std::string gone;     // the folder on the way that does not exist, if one does not
 };
 
 // What a walk does on its way, besides checking: make the folders missing
@@ -191,7 +192,7 @@ Fd step(int folder, const std::string& name, const std::string& at, const Walk& 
   if (!next.ok()) {
     const int error = errno;
     if (error == ENOENT) {
-      way.gone = true;
+      way.gone = at;
     } else if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                S_ISLNK(st.st_mode)) {
       way.blocked = at + " is a link, where the install found a folder";
@@ -413,7 +414,7 @@ int wrote(const std::string& cmake, const std::string& log_path, const std::stri
   const Way way = walk(path, how);
   std::string is = way.blocked;
   Found found;
-  if (is.empty() && !way.gone) {
+  if (is.empty() && way.gone.empty()) {
     found = open_file(way.folder.get(), way.name);
     is = found.is;
   }
@@ -436,22 +437,26 @@ int wrote(const std::string& cmake, const std::string& log_path, const std::stri
   return 0;
 }
 
-// A file the log names: what its last "wrote" line says, and whether a
-// "writing" line came after it (or none came at all).
+// A file the log names: what its last "wrote" line says, whether a
+// "writing" line came after it (or none came at all), and whether an
+// uninstall that kept the log has removed it since.
 struct Entry {
   std::string path;
   std::optional<Identity> id;
   std::string sum;
   bool unfinished = false;
+  bool removed = false;
 };
 
 // What the log says, read in order: the files, the folders found on their
-// way (by path, the last identity logged), and the folders the installs made.
+// way (by path, the last identity logged), the folders the installs made,
+// and the paths an uninstall that kept the log removed since.
 class Log {
  public:
   std::vector<Entry> files;
   std::map<std::string, Identity> folders;
   std::vector<std::string> made;
+  std::set<std::string> removed;
 
   // Takes in one line of the log; false if it is not one that the log holds.
   bool take(const std::string& line) {
@@ -476,12 +481,20 @@ class Log {
       if (made_.emplace(path, true).second) {
         made.push_back(path);
       }
+      removed.erase(path);
     } else if (kind == "writing") {
       entry(path).unfinished = true;
+      entry(path).removed = false;
     } else if (kind == "folder") {
       folders[path] = id;
+      removed.erase(path);
     } else if (kind == "wrote" && sum.size() == 64) {
-      entry(path) = {path, id, sum, false};
+      entry(path) = {path, id, sum, false, false};
+    } else if (kind == "removed") {
+      removed.insert(path);
+      if (index_.count(path) != 0) {
+        entry(path).removed = true;
+      }
     } else {
       return false;
     }
@@ -495,7 +508,7 @@ class Log {
   Entry& entry(const std::string& path) {
     const auto [at, added] = index_.emplace(path, files.size());
     if (added) {
-      files.push_back({path, std::nullopt, "", false});
+      files.push_back({path, std::nullopt, "", false, false});
     }
     return files[at->second];
   }
@@ -528,7 +541,8 @@ std::optional<Log> read_log(int build, const std::string& log_path) {
 // The uninstall of what one log names, told a line for each path.
 class Uninstall {
  public:
-  Uninstall(std::string cmake, const Log& log) : cmake_(std::move(cmake)), log_(log) {
+  Uninstall(std::string cmake, const Log& log, int log_file)
+      : cmake_(std::move(cmake)), log_(log), log_file_(log_file) {
     how_.found = &log_.folders;
   }
 
@@ -545,8 +559,21 @@ class Uninstall {
       kept_.push_back(e.path);
       return true;
     }
+    if (e.removed) {
+      return true;
+    }
+    if (!way.gone.empty() && e.id && log_.removed.count(way.gone) == 0) {
+      // Gone, or moved aside for a moment: either way its files may be elsewhere.
+      std::printf(
+          "-- Kept: %s, as %s is gone from where the install found it: put it back, or if you "
+          "removed it, remove the log\n",
+          e.path.c_str(), way.gone.c_str());
+      left = acted = true;
+      kept_.push_back(e.path);
+      return true;
+    }
     const Found found =
-        way.gone ? Found{Fd(), {}, {}, "nothing"} : open_file(way.folder.get(), way.name);
+        way.gone.empty() ? open_file(way.folder.get(), way.name) : Found{Fd(), {}, {}, "nothing"};
     if (found.is == "nothing") {
       if (!e.id) {
         std::printf("-- Skipped: %s, which an install was to write and did not\n", e.path.c_str());
@@ -581,8 +608,8 @@ class Uninstall {
   void folder(const std::string& folder) {
     const Way way = walk(folder, how_);
     struct stat st {};
-    if (way.gone || (way.blocked.empty() &&
-                     fstatat(way.folder.get(), way.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)) {
+    if (!way.gone.empty() || (way.blocked.empty() && fstatat(way.folder.get(), way.name.c_str(),
+                                                             &st, AT_SYMLINK_NOFOLLOW) != 0)) {
       return;
     }
     acted = true;
@@ -598,6 +625,7 @@ class Uninstall {
                   folder.c_str());
     } else if (unlinkat(way.folder.get(), way.name.c_str(), AT_REMOVEDIR) == 0) {
       std::printf("-- Removed: %s/\n", folder.c_str());
+      append(log_file_, "removed " + folder + "\n");
     } else if (errno == ENOTEMPTY || errno == EEXIST) {
       const std::string inside = folder + "/";
       const bool holds_kept = std::any_of(kept_.begin(), kept_.end(), [&](const std::string& p) {
@@ -614,6 +642,7 @@ class Uninstall {
  private:
   std::string cmake_;
   const Log& log_;
+  int log_file_;  // where each removal is logged, for a later try
   Walk how_;
   std::vector<std::string> kept_;
 
@@ -636,6 +665,7 @@ class Uninstall {
       return false;
     }
     std::printf("-- Removed: %s\n", e.path.c_str());
+    append(log_file_, "removed " + e.path + "\n");
     return true;
   }
 };
@@ -656,7 +686,10 @@ int uninstall(const std::string& cmake, const std::string& build_path) {
   if (!log) {
     return 1;
   }
-  Uninstall undo(cmake, *log);
+  // What it removes is logged, so that a later try, where this one keeps
+  // the log, knows the folders it finds gone for its own doing.
+  const Fd log_file = open_log(log_path);
+  Uninstall undo(cmake, *log, log_file.get());
   for (const Entry& e : log->files) {
     if (!undo.file(e)) {
       return 1;

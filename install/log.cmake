@@ -11,6 +11,7 @@
 #   writing PATH                  a file the install is about to write
 #   folder ID PATH                a folder on a written file's way, as found then
 #   wrote ID SHA256 PATH          a file the install has written, and what it holds
+#   removed PATH                  what an uninstall that kept the log removed
 # ID being the object's device, inode, owner and birth time (0 where the
 # file system keeps none),
 # each PATH with DESTDIR in front, relative paths the caller's, symbolic

@@ -292,3 +292,40 @@ if ((EUID == 0)); then
 else
   echo "not root: root's install through another user's folder, and root's leftover lock, are not tried"
 fi
+
+# A race: while the uninstall runs, its prefix is swapped again and again
+# for a link to files of the same names, of other bytes. Those are never
+# removed; what the uninstall could not reach it names, and keeps the log,
+# so that once the prefix is back an uninstall removes the rest. As root,
+# the prefix is under a folder another user owns, who swaps it.
+tries=20 kept=0
+mkdir -p race/owner && cd race/owner
+for f in "${installed[@]}"; do
+  mkdir -p "../u/$(dirname "$f")" && echo "not the install's" >"../u/$f"
+done
+before=$(tree ../u)
+as_swapper=()
+if ((EUID == 0)); then
+  chmod o+x "$work" "$work/race"
+  as_swapper=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+for ((try = 0; try < tries; ++try)); do
+  cmake --install "$build" --prefix "$PWD/p" >/dev/null
+  [[ -z ${as_swapper[*]} ]] || chown 65534 .
+  # shellcheck disable=SC2016 # the swapper's own shell
+  "${as_swapper[@]}" bash -c 'until [[ -e ../stop ]]; do
+      mv p p.aside && ln -s ../u p && rm p && mv p.aside p
+    done 2>/dev/null' & swapper=$!
+  uninstall_ends 0 1
+  touch ../stop && wait "$swapper" && rm ../stop
+  [[ ! -e p.aside ]] || mv p.aside p
+  kept=$((kept + status))
+  [[ $(tree ../u) == "$before" ]] || fail "the uninstall during a race removed files not the install's: $(tree ../u)"
+  if ((status == 1)); then
+    [[ -z ${as_swapper[*]} ]] || chown 0 .
+    uninstall
+  fi
+  [[ ! -e p ]] || fail "after a race, the uninstall left $(tree p)"
+done
+echo "in $tries races, $kept uninstalls kept what they could not reach, and named it"
+cd "$work"
