@@ -544,6 +544,7 @@ class Uninstall {
   Uninstall(std::string cmake, const Log& log, int log_file)
       : cmake_(std::move(cmake)), log_(log), log_file_(log_file) {
     how_.found = &log_.folders;
+    how_.seen = &seen_;
   }
 
   bool left = false;   // what the installs wrote may still be there
@@ -553,6 +554,7 @@ class Uninstall {
   // bytes; false where it may not be removed.
   bool file(const Entry& e) {
     const Way way = walk(e.path, how_);
+    remember();
     if (!way.blocked.empty()) {
       std::printf("-- Kept: %s, as %s\n", e.path.c_str(), way.blocked.c_str());
       left = acted = true;
@@ -607,9 +609,17 @@ class Uninstall {
   // Removes FOLDER, which an install made, where it is that folder, empty.
   void folder(const std::string& folder) {
     const Way way = walk(folder, how_);
+    remember();
     struct stat st {};
     if (!way.gone.empty() || (way.blocked.empty() && fstatat(way.folder.get(), way.name.c_str(),
                                                              &st, AT_SYMLINK_NOFOLLOW) != 0)) {
+      // Gone since this uninstall went through it: moved aside while it ran.
+      const std::string& gone = way.gone.empty() ? folder : way.gone;
+      if (reached_.count(gone) != 0) {
+        std::printf("-- Kept: %s/, gone since the uninstall went through it, moved while it ran\n",
+                    gone.c_str());
+        left = acted = true;
+      }
       return;
     }
     acted = true;
@@ -617,12 +627,16 @@ class Uninstall {
     if (!way.blocked.empty()) {
       std::printf("-- Kept: %s/, as %s\n", folder.c_str(), way.blocked.c_str());
       left = true;
-    } else if (!S_ISDIR(st.st_mode)) {
-      std::printf("-- Kept: %s, no folder now, where the install made one\n", folder.c_str());
-    } else if (known != log_.folders.end() &&
-               !same(known->second, identity_of(st, way.folder.get(), way.name.c_str()))) {
-      std::printf("-- Kept: %s/, another folder than the install made, or a mount over it\n",
-                  folder.c_str());
+    } else if (!S_ISDIR(st.st_mode) ||
+               (known != log_.folders.end() &&
+                !same(known->second, identity_of(st, way.folder.get(), way.name.c_str())))) {
+      // Where this uninstall went through the folder, it was moved while it ran.
+      const bool moved = reached_.count(folder) != 0;
+      std::printf("-- Kept: %s, %s, where the install made a folder\n", folder.c_str(),
+                  moved                 ? "changed since the uninstall went through it"
+                  : S_ISDIR(st.st_mode) ? "another folder now, or a mount over it"
+                                        : "no folder now");
+      left = left || moved;
     } else if (unlinkat(way.folder.get(), way.name.c_str(), AT_REMOVEDIR) == 0) {
       std::printf("-- Removed: %s/\n", folder.c_str());
       append(log_file_, "removed " + folder + "\n");
@@ -644,7 +658,16 @@ class Uninstall {
   const Log& log_;
   int log_file_;  // where each removal is logged, for a later try
   Walk how_;
+  std::vector<std::pair<std::string, Identity>> seen_;
+  std::set<std::string> reached_;  // the folders this uninstall went through
   std::vector<std::string> kept_;
+
+  void remember() {
+    for (const auto& folder : seen_) {
+      reached_.insert(folder.first);
+    }
+    seen_.clear();
+  }
 
   // Removes the file E, found at WAY, once more checked to be the same object.
   bool remove_file(const Entry& e, const Way& way) {

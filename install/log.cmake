@@ -30,8 +30,6 @@ foreach(given IN ITEMS "$ENV{DESTDIR}" "${CMAKE_INSTALL_PREFIX}")
   endif()
 endforeach()
 
-# How long an install waits for another install or uninstall of this build.
-set(install_log_wait_seconds 300)
 set(install_log "${LOG_DIR}/install_log.txt")
 # The lock and the log are the build's owner's from the start, even in an
 # install as root (sudo), so that the owner may install again without root;
@@ -40,10 +38,8 @@ execute_process(COMMAND "${IDENTITY}" own "${LOG_DIR}" install.lock install_log.
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cannot keep the install's log in ${LOG_DIR}")
 endif()
-file(LOCK "${LOG_DIR}/install.lock" GUARD PROCESS TIMEOUT ${install_log_wait_seconds} RESULT_VARIABLE locked)
-if(NOT locked EQUAL 0)
-  message(FATAL_ERROR "cannot take the lock ${LOG_DIR}/install.lock of this build's installs: ${locked}")
-endif()
+include("${LOG_DIR}/install-lock.cmake")
+install_lock("${LOG_DIR}")
 # A file that holds our bytes already is written again all the same: its
 # entry then says this install wrote it, and it is this install's to remove.
 set(ENV{CMAKE_INSTALL_ALWAYS} 1)

@@ -130,13 +130,13 @@ for name in install.lock install_log.txt; do
     fail "the install through a link at $name wrote $(ls -l "$work/target") $(tree "$work/linked")"
 done
 
-# The uninstall reads the log beside it: a build folder moved (its script,
+# The uninstall reads the log beside it: a build folder moved (its scripts,
 # program, lock and log), its uninstall removes that build's installs and
 # never those of the build made since in its place. Where it cannot remove
 # its log (a folder it may not write), it says so and fails.
 install_to --prefix "$work/old"
 mkdir "$work/moved"
-cp "$build/uninstall.cmake" "$build/install-identity" "$build/install.lock" "$work/moved"
+cp "$build/uninstall.cmake" "$build/install-lock.cmake" "$build/install-identity" "$build/install.lock" "$work/moved"
 mv "$build/install_log.txt" "$work/moved"
 install_to --prefix "$work/new"
 status=0

@@ -252,16 +252,15 @@ cmake -P "$work/hold.cmake" & holder=$!
 until [[ -e $work/held ]]; do sleep 0.05; done
 cmake -P "$build/uninstall.cmake" >"$work/first" 2>&1 & first=$!
 cmake -P "$build/uninstall.cmake" >"$work/second" 2>&1 & second=$!
-# Each is past its check of the log once it holds the lock file open.
-for ((tries = 0; tries < 1200; ++tries)); do
-  waiting=0
+# Each is past its check of the log once it runs a program (the first, the
+# identity program's, makes the lock file, then it sleeps between tries of
+# the lock).
+declare -A past=()
+for ((tries = 0; tries < 1200 && ${#past[@]} < 2; ++tries)); do
   for pid in "$first" "$second"; do
-    for fd in "/proc/$pid/fd"/*; do
-      [[ $(readlink "$fd" 2>/dev/null) == "$build/install.lock" ]] && waiting=$((waiting + 1)) && break
-    done
+    [[ -z $(cat "/proc/$pid/task/"*/children 2>/dev/null) ]] || past[$pid]=1
   done
-  ((waiting == 2)) && break
-  sleep 0.05
+  sleep 0.01
 done
 touch "$work/go"
 wait "$holder"
