@@ -138,6 +138,19 @@ said "Kept: $work/changed/${installed[1]}/, a folder now, where the install wrot
 grep -q "my notes" changed/share/doc/temperatura/README.md || fail "the user's changed README is gone"
 ! grep -q "sudo" "$work/said" || fail "the uninstall advised sudo for what no permission stops"
 
+# A link at a destination before the install: CMake writes a file in its
+# place, which the uninstall removes, and leaves the folders that were there;
+# what the link pointed to stays whole, and is not taken for a file the
+# install did not finish.
+mkdir -p linked/share/doc/temperatura
+echo mine >linked-readme
+ln -s "$work/linked-readme" linked/share/doc/temperatura/README.md
+cmake --install "$build" --prefix linked >/dev/null
+uninstall
+[[ $(tree linked) == "$(printf '%s\n' 'd .' 'd ./share' 'd ./share/doc' 'd ./share/doc/temperatura')" &&
+  $(cat linked-readme) == mine ]] || fail "the uninstall over a link left $(tree linked)"
+! grep -q "did not finish" "$work/said" || fail "the uninstall took the link's target for a file cut short"
+
 # A file it may not remove stops it, and keeps the log; the advice to use
 # sudo is for a user, not for root, whom no permission stops.
 if ((EUID == 0)); then
