@@ -335,8 +335,9 @@ Fd open_log(const std::string& log) {
 }
 
 // Makes each NAME in BUILD a regular file of BUILD's owner, where it is not
-// one already: never through a link, and replacing a file another user
-// left there (a lock from an install killed as root by an older build).
+// one already: never through a link, and replacing an empty file another
+// user left there (a lock from an install killed as root by an older
+// build); a log of another user's, which holds what they installed, stays.
 int own(const std::string& build, const std::vector<std::string>& names) {
   Fd folder(open(build.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   struct stat where {};
@@ -357,9 +358,10 @@ int own(const std::string& build, const std::vector<std::string>& names) {
       if (st.st_uid == where.st_uid) {
         continue;
       }
-      if (unlinkat(folder.get(), name.c_str(), 0) != 0) {
+      if (st.st_size != 0 || unlinkat(folder.get(), name.c_str(), 0) != 0) {
         std::fprintf(stderr, "cannot replace %s, which user %llu owns: %s\n", path.c_str(),
-                     static_cast<unsigned long long>(st.st_uid), why().c_str());
+                     static_cast<unsigned long long>(st.st_uid),
+                     st.st_size != 0 ? "it is not empty" : why().c_str());
         return 1;
       }
     }
