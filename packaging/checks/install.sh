@@ -8,7 +8,10 @@
 # prefix that holds another copy of the program; a prefix with the
 # characters that CMake's lists split at; files deleted by hand, and a
 # folder that holds a file of the user's. An uninstall with no lists says
-# so and fails.
+# so and fails. A ~ that no shell expanded, and links at the lock and the
+# log, stop the install; a moved build's uninstall reads its own log, and
+# fails where it cannot remove it. A build without an uninstall (given
+# without-uninstall) is checked to install.
 # Usage: bash packaging/checks/install.sh BUILD_DIR [without-uninstall]
 source "$(dirname "$0")/common.sh"
 

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# The uninstall removes a file only where it holds the bytes an install of
-# this build wrote there, and every folder an install made once it is
-# empty, wherever the kernel put them: after an install that failed; with
-# a prefix and a DESTDIR through a symbolic link and `..`; with folders
-# made through `..` or named with a backslash; after installs side by side
-# and installs killed part way; with a file changed or turned into a
-# folder since the install. What it keeps, it names with the reason.
+# The uninstall removes a file only where it is the object an install of
+# this build wrote there and holds its bytes, and every folder an install
+# made once it is empty, wherever the kernel put them: after an install
+# that failed; with a prefix and a DESTDIR through a symbolic link and
+# `..`; with folders made through `..` or named with a backslash; after
+# installs side by side and installs killed part way; with a file changed
+# or turned into a folder since the install; with links, copies, a FIFO, a
+# mount or another user's folder on the way, and a prefix swapped while it
+# runs; after a file cut short; two at once. What it keeps, it names with
+# the reason.
 # Usage: bash packaging/checks/uninstall.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 
