@@ -13,9 +13,9 @@
 #   wrote ID SHA256 PATH          a file the install has written, and what it holds
 #   removed PATH                  what an uninstall that kept the log removed
 # ID being the object's device, inode, owner and birth time (0 where the
-# file system keeps none),
-# each PATH with DESTDIR in front, relative paths the caller's, symbolic
-# links and `..` resolved as the kernel resolves them. The log only grows,
+# file system keeps none), and each PATH with DESTDIR in front, relative
+# paths the caller's, the links and `..` on its way resolved as the kernel
+# resolves them. The log only grows,
 # by one write a step, so a stop at any point, kill -9 included, leaves
 # every line before it whole and nothing beside it. The installs and
 # uninstalls of one build take turns, by a lock held until the process ends.
@@ -47,13 +47,14 @@ set(ENV{CMAKE_INSTALL_ALWAYS} 1)
 file(REMOVE "${LOG_DIR}/install_manifest.txt")
 
 # Sets OUT to where the kernel writes DESTINATION, and MADE to the folders
-# (a line each, as a path may hold a `;`) that writing it makes, those a `..` passes through among them. As file(INSTALL) does, a
-# relative prefix or DESTDIR is the caller's folder's
-# (CMAKE_CURRENT_SOURCE_DIR in an install), DESTDIR goes in front of the
-# whole absolute path, and a backslash separates names. An existing folder
-# is resolved through its links; a name that does not exist yet is made as
-# a real folder, so a `..` after it goes back to where it was made. The
-# last name is not resolved: CMake writes a file in place of a link there.
+# (a line each, as a path may hold a `;`) that writing it makes, those a
+# `..` passes through among them. As file(INSTALL) does, a relative
+# prefix or DESTDIR is the caller's folder's (CMAKE_CURRENT_SOURCE_DIR in
+# an install), DESTDIR goes in front of the whole absolute path, and a
+# backslash separates names. An existing folder is resolved through its
+# links; a name that does not exist yet is made as a real folder, so a
+# `..` after it goes back to where it was made. The last name is not
+# resolved: CMake writes a file in place of a link there.
 function(install_log_path destination out made)
   set(path "${destination}")
   if(NOT IS_ABSOLUTE "${path}")
