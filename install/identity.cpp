@@ -553,18 +553,19 @@ class Uninstall {
   bool acted = false;  // something the installs wrote was found
 
   // Removes FILE where it is the object the install wrote, and holds its
-  // bytes; false where it may not be removed.
-  bool file(const Entry& e) {
+  // bytes; what it may not remove it names, and goes on, so that a user's
+  // uninstall and root's, one after the other, remove all.
+  void file(const Entry& e) {
+    if (e.removed) {
+      return;
+    }
     const Way way = walk(e.path, how_);
     remember();
     if (!way.blocked.empty()) {
       std::printf("-- Kept: %s, as %s\n", e.path.c_str(), way.blocked.c_str());
       left = acted = true;
       kept_.push_back(e.path);
-      return true;
-    }
-    if (e.removed) {
-      return true;
+      return;
     }
     if (!way.gone.empty() && e.id && log_.removed.count(way.gone) == 0) {
       // Gone, or moved aside for a moment: either way its files may be elsewhere.
@@ -574,7 +575,7 @@ class Uninstall {
           e.path.c_str(), way.gone.c_str());
       left = acted = true;
       kept_.push_back(e.path);
-      return true;
+      return;
     }
     const Found found =
         way.gone.empty() ? open_file(way.folder.get(), way.name) : Found{Fd(), {}, {}, "nothing"};
@@ -582,12 +583,13 @@ class Uninstall {
       if (!e.id) {
         std::printf("-- Skipped: %s, which an install was to write and did not\n", e.path.c_str());
       }
-      return true;
+      return;
     }
     acted = true;
     const bool ours = found.is.empty() && e.id && same(found.id, *e.id);
     if (ours && sha256(cmake_, found.file.get()) == e.sum) {
-      return remove_file(e, way);
+      remove_file(e, way);
+      return;
     }
     kept_.push_back(e.path);
     if (e.unfinished) {
@@ -605,11 +607,13 @@ class Uninstall {
       std::printf("-- Kept: %s, %s since the install wrote it\n", e.path.c_str(),
                   ours ? "changed" : "another file (a copy, or a link to another)");
     }
-    return true;
   }
 
   // Removes FOLDER, which an install made, where it is that folder, empty.
   void folder(const std::string& folder) {
+    if (log_.removed.count(folder) != 0) {
+      return;
+    }
     const Way way = walk(folder, how_);
     remember();
     struct stat st {};
@@ -672,26 +676,27 @@ class Uninstall {
   }
 
   // Removes the file E, found at WAY, once more checked to be the same object.
-  bool remove_file(const Entry& e, const Way& way) {
+  void remove_file(const Entry& e, const Way& way) {
     struct stat now {};
     if (fstatat(way.folder.get(), way.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
         !same(identity_of(now, way.folder.get(), way.name.c_str()), *e.id)) {
       std::printf("-- Kept: %s, replaced while the uninstall read it\n", e.path.c_str());
       kept_.push_back(e.path);
-      return true;
+      return;
     }
     if (unlinkat(way.folder.get(), way.name.c_str(), 0) != 0) {
       const bool denied = errno == EACCES || errno == EPERM;
       std::fprintf(stderr, "cannot remove %s: %s%s\n", e.path.c_str(), why().c_str(),
                    denied && geteuid() != 0
                        ? "; where an install was made as root, uninstall as root (with "
-                         "sudo), which removes the other installs too"
+                         "sudo) too"
                        : "");
-      return false;
+      kept_.push_back(e.path);
+      left = true;
+      return;
     }
     std::printf("-- Removed: %s\n", e.path.c_str());
     append(log_file_, "removed " + e.path + "\n");
-    return true;
   }
 };
 
@@ -716,9 +721,7 @@ int uninstall(const std::string& cmake, const std::string& build_path) {
   const Fd log_file = open_log(log_path);
   Uninstall undo(cmake, *log, log_file.get());
   for (const Entry& e : log->files) {
-    if (!undo.file(e)) {
-      return 1;
-    }
+    undo.file(e);
   }
   // A folder goes before the folder that holds it: the deepest first.
   std::vector<std::string> made = log->made;
