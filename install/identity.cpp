@@ -33,6 +33,13 @@ extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX's, f
 
 namespace {
 
+// The stat records, named as a plain type (formatters disagree on a braced
+// `struct stat` initializer).
+using Stat = struct stat;
+#ifdef STATX_BTIME
+using Statx = struct statx;
+#endif
+
 #ifdef O_PATH
 // A folder walked through need not be readable, only searchable.
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -78,12 +85,12 @@ struct Identity {
 
 // The identity of NAME in FOLDER (FOLDER itself where NAME is ""), whose
 // stat, not following a link, is ST.
-Identity identity_of(const struct stat& st, int folder, const char* name) {
+Identity identity_of(const Stat& st, int folder, const char* name) {
   Identity id{static_cast<unsigned long long>(st.st_dev),
               static_cast<unsigned long long>(st.st_ino),
               static_cast<unsigned long long>(st.st_uid), 0};
 #ifdef STATX_BTIME
-  struct statx born {};
+  Statx born{};
   const int flags = AT_SYMLINK_NOFOLLOW | (*name == '\0' ? AT_EMPTY_PATH : 0);
   if (statx(folder, name, flags, STATX_BTIME, &born) == 0 && (born.stx_mask & STATX_BTIME) != 0) {
     constexpr unsigned long long kNanoseconds = 1000000000;
@@ -110,7 +117,7 @@ std::string why() { return std::strerror(errno); }
 // writable by them without the sticky bit (which keeps them from renaming
 // root's own entries). Only root asks: another user acts within the
 // permissions the kernel gives it.
-std::string others_who_write(const struct stat& st) {
+std::string others_who_write(const Stat& st) {
   if (geteuid() != 0) {
     return "";
   }
@@ -131,7 +138,7 @@ std::string others_who_write(const struct stat& st) {
 // root anywhere they could not go themselves.
 class AsOwner {
  public:
-  explicit AsOwner(const struct stat& folder) {
+  explicit AsOwner(const Stat& folder) {
     if (geteuid() == 0 && folder.st_uid != 0) {
       switched_ = setegid(folder.st_gid) == 0 && seteuid(folder.st_uid) == 0;
     }
@@ -188,7 +195,7 @@ Fd step(int folder, const std::string& name, const std::string& at, const Walk& 
     }
     next = Fd(openat(folder, name.c_str(), kFolderFlags));
   }
-  struct stat st {};
+  Stat st{};
   if (!next.ok()) {
     const int error = errno;
     if (error == ENOENT) {
@@ -289,7 +296,7 @@ std::string sha256(const std::string& cmake, int file) {
 // following a link or waiting on a FIFO, or why there is none.
 struct Found {
   Fd file;
-  struct stat st {};
+  Stat st{};
   Identity id;
   std::string is;  // what stands there instead: "a link", "a folder"...; empty if a file
 };
@@ -306,7 +313,7 @@ Found open_file(int folder, const std::string& name) {
     found.is = "a FIFO, a socket or a device";
   } else {
     found.file = Fd(openat(folder, name.c_str(), kFileFlags));
-    struct stat st {};
+    Stat st{};
     if (!found.file.ok() || fstat(found.file.get(), &st) != 0) {
       found.is = "unreadable: " + why();
     } else if (found.id = identity_of(found.st, folder, name.c_str());
@@ -321,7 +328,7 @@ Found open_file(int folder, const std::string& name) {
 Fd open_log(const std::string& log) {
   const std::string build = log.substr(0, log.rfind('/'));
   Fd folder(open(build.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  struct stat st {};
+  Stat st{};
   if (!folder.ok() || fstat(folder.get(), &st) != 0) {
     return Fd();
   }
@@ -340,7 +347,7 @@ Fd open_log(const std::string& log) {
 // build); a log of another user's, which holds what they installed, stays.
 int own(const std::string& build, const std::vector<std::string>& names) {
   Fd folder(open(build.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  struct stat where {};
+  Stat where{};
   if (!folder.ok() || fstat(folder.get(), &where) != 0) {
     std::fprintf(stderr, "cannot open the build folder %s: %s\n", build.c_str(), why().c_str());
     return 1;
@@ -348,7 +355,7 @@ int own(const std::string& build, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     std::string path = build + "/";
     path += name;
-    struct stat st {};
+    Stat st{};
     if (fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       if (!S_ISREG(st.st_mode)) {
         std::fprintf(stderr, "%s is not a file (a link, say): remove it, then try again\n",
@@ -391,7 +398,7 @@ int writing(const std::string& log_path, const std::string& path, const std::str
   std::istringstream lines(folders);
   for (std::string folder; std::getline(lines, folder);) {
     const Way way = walk(folder, how);
-    struct stat st {};
+    Stat st{};
     if (way.blocked.empty() && fstatat(way.folder.get(), way.name.c_str(), &st, 0) != 0 &&
         (!append(log.get(), "making " + folder + "\n") ||
          mkdirat(way.folder.get(), way.name.c_str(), 0777) != 0)) {
@@ -518,7 +525,7 @@ class Log {
 
 std::optional<Log> read_log(int build, const std::string& log_path) {
   const Fd file(openat(build, kLog, kFileFlags));
-  struct stat st {};
+  Stat st{};
   if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     std::fprintf(stderr, "cannot read the install log %s: %s\n", log_path.c_str(),
                  file.ok() ? "not a file" : why().c_str());
@@ -616,7 +623,7 @@ class Uninstall {
     }
     const Way way = walk(folder, how_);
     remember();
-    struct stat st {};
+    Stat st{};
     if (!way.gone.empty() || (way.blocked.empty() && fstatat(way.folder.get(), way.name.c_str(),
                                                              &st, AT_SYMLINK_NOFOLLOW) != 0)) {
       // Gone since this uninstall went through it: moved aside while it ran.
@@ -677,7 +684,7 @@ class Uninstall {
 
   // Removes the file E, found at WAY, once more checked to be the same object.
   void remove_file(const Entry& e, const Way& way) {
-    struct stat now {};
+    Stat now{};
     if (fstatat(way.folder.get(), way.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
         !same(identity_of(now, way.folder.get(), way.name.c_str()), *e.id)) {
       std::printf("-- Kept: %s, replaced while the uninstall read it\n", e.path.c_str());
