@@ -327,13 +327,18 @@ fi
 for ((try = 0; try < tries; ++try)); do
   cmake --install "$build" --prefix "$PWD/p" >/dev/null
   [[ -z ${as_swapper[*]} ]] || chown 65534 .
+  # The swapper stops when told, or when the check's folder is gone with
+  # the check; mv -T never moves a folder into another.
   # shellcheck disable=SC2016 # the swapper's own shell
-  "${as_swapper[@]}" bash -c 'until [[ -e ../stop ]]; do
-      mv p p.aside && ln -s ../u p && rm p && mv p.aside p
+  "${as_swapper[@]}" bash -c 'until [[ -e ../stop || ! -d ../u ]]; do
+      mv -T p p.aside && ln -s ../u p && rm p && mv -T p.aside p
     done 2>/dev/null' & swapper=$!
   uninstall_ends 0 1
-  touch ../stop && wait "$swapper" && rm ../stop
-  [[ ! -e p.aside ]] || mv p.aside p
+  touch ../stop
+  wait "$swapper" || true
+  rm ../stop
+  [[ ! -L p ]] || rm p
+  [[ ! -e p.aside ]] || mv -T p.aside p
   kept=$((kept + status))
   [[ $(tree ../u) == "$before" ]] || fail "the uninstall during a race removed files not the install's: $(tree ../u)"
   if ((status == 1)); then
