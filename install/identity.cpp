@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <istream>
 #include <map>
 #include <optional>
 #include <set>
@@ -327,7 +329,7 @@ Found open_file(int folder, const std::string& name) {
 // Opens the log in BUILD for appending, as BUILD's owner, or fails saying why.
 Fd open_log(const std::string& log) {
   const std::string build = log.substr(0, log.rfind('/'));
-  Fd folder(open(build.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const Fd folder(open(build.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   Stat st{};
   if (!folder.ok() || fstat(folder.get(), &st) != 0) {
     return Fd();
@@ -346,7 +348,7 @@ Fd open_log(const std::string& log) {
 // user left there (a lock from an install killed as root by an older
 // build); a log of another user's, which holds what they installed, stays.
 int own(const std::string& build, const std::vector<std::string>& names) {
-  Fd folder(open(build.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const Fd folder(open(build.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   Stat where{};
   if (!folder.ok() || fstat(folder.get(), &where) != 0) {
     std::fprintf(stderr, "cannot open the build folder %s: %s\n", build.c_str(), why().c_str());
@@ -594,8 +596,8 @@ class Uninstall {
     }
     acted = true;
     const bool ours = found.is.empty() && e.id && same(found.id, *e.id);
-    if (ours && sha256(cmake_, found.file.get()) == e.sum) {
-      remove_file(e, way);
+    if (ours && e.id && sha256(cmake_, found.file.get()) == e.sum) {
+      remove_file(e.path, *e.id, way);
       return;
     }
     kept_.push_back(e.path);
@@ -682,28 +684,29 @@ class Uninstall {
     seen_.clear();
   }
 
-  // Removes the file E, found at WAY, once more checked to be the same object.
-  void remove_file(const Entry& e, const Way& way) {
+  // Removes the file at PATH, found at WAY, once more checked to be the
+  // object ID.
+  void remove_file(const std::string& path, const Identity& id, const Way& way) {
     Stat now{};
     if (fstatat(way.folder.get(), way.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !same(identity_of(now, way.folder.get(), way.name.c_str()), *e.id)) {
-      std::printf("-- Kept: %s, replaced while the uninstall read it\n", e.path.c_str());
-      kept_.push_back(e.path);
+        !same(identity_of(now, way.folder.get(), way.name.c_str()), id)) {
+      std::printf("-- Kept: %s, replaced while the uninstall read it\n", path.c_str());
+      kept_.push_back(path);
       return;
     }
     if (unlinkat(way.folder.get(), way.name.c_str(), 0) != 0) {
       const bool denied = errno == EACCES || errno == EPERM;
-      std::fprintf(stderr, "cannot remove %s: %s%s\n", e.path.c_str(), why().c_str(),
+      std::fprintf(stderr, "cannot remove %s: %s%s\n", path.c_str(), why().c_str(),
                    denied && geteuid() != 0
                        ? "; where an install was made as root, uninstall as root (with "
                          "sudo) too"
                        : "");
-      kept_.push_back(e.path);
+      kept_.push_back(path);
       left = true;
       return;
     }
-    std::printf("-- Removed: %s\n", e.path.c_str());
-    append(log_file_, "removed " + e.path + "\n");
+    std::printf("-- Removed: %s\n", path.c_str());
+    append(log_file_, "removed " + path + "\n");
   }
 };
 

@@ -142,8 +142,12 @@ mkdir "$work/moved"
 cp "$build/uninstall.cmake" "$build/install-lock.cmake" "$build/install-identity" "$build/install.lock" "$work/moved"
 mv "$build/install_log.txt" "$work/moved"
 install_to --prefix "$work/new"
-status=0
-if ((EUID == 0)); then
+status=0 expected=1
+if ((EUID != 0)); then
+  chmod a-w "$work/moved"
+  timeout "$limit" cmake -P "$work/moved/uninstall.cmake" >"$work/said" 2>&1 || status=$?
+  chmod u+w "$work/moved"
+elif unshare --mount --propagation private true 2>/dev/null; then
   # Root may write any folder but one on a read-only mount, made in a mount
   # namespace of the uninstall's own; its lock, a file mounted over, stays
   # writable.
@@ -153,12 +157,12 @@ if ((EUID == 0)); then
     mount --bind "$1" "$0/install.lock" && cmake -P "$0/uninstall.cmake"' "$work/moved" "$work/lock" \
     >"$work/said" 2>&1 || status=$?
 else
-  chmod a-w "$work/moved"
+  echo "root with no mount namespace: an uninstall that cannot remove its log is not tried"
+  expected=0
   timeout "$limit" cmake -P "$work/moved/uninstall.cmake" >"$work/said" 2>&1 || status=$?
-  chmod u+w "$work/moved"
 fi
-((status == 1)) || fail "an uninstall that could not remove its log ended with status $status: $(cat "$work/said")"
-[[ $(tr -s ' \n' '  ' <"$work/said") == *"cannot remove $work/moved/install_log.txt: "* ]] ||
+((status == expected)) || fail "the moved build's uninstall ended with status $status: $(cat "$work/said")"
+((expected == 0)) || [[ $(tr -s ' \n' '  ' <"$work/said") == *"cannot remove $work/moved/install_log.txt: "* ]] ||
   fail "the uninstall did not say it could not remove its log: $(cat "$work/said")"
 [[ ! -e $work/old && -x $work/new/bin/$program ]] ||
   fail "the moved build's uninstall did not remove its own install alone: $(tree "$work/old") $(tree "$work/new")"

@@ -206,14 +206,14 @@ rows=(
   "fifo|0|Kept: @/p/share/doc/temperatura/README.md, a FIFO, a socket or a device now, where the install wrote a file"
   "hard_link|0|Kept: @/p/share/doc/temperatura/LICENSE, another file (a copy, or a link to another) since the install wrote it"
 )
-if ((EUID == 0)); then
+if ((EUID == 0)) && unshare --mount --propagation private true 2>/dev/null; then
   rows+=(
     "mount|1|as @/p/share/doc/temperatura is another folder than the install found there, or a mount over it"
     "owner|1|Kept: @/p/bin/$program, as @ may be written by user 65534, and root does not act through it"
     "world|1|Kept: @/p/bin/$program, as @ may be written by any user, and root does not act through it"
   )
 else
-  echo "not root: a mount over the install, and root's uninstall through another user's folder, are not tried"
+  echo "not root, or no mount namespace: a mount over the install, and root's uninstall through another user's folder, are not tried"
 fi
 # The files that are not the install's, by inode: a line each, with its path.
 theirs() { find . ! -type d -printf '%i %p\n' | { grep -vwFf "$1" || true; } | LC_ALL=C sort; }
@@ -257,7 +257,7 @@ uninstall
 
 # Two uninstalls at once: the second waits for the first, then says that
 # nothing is left. Both start while the lock is held, and are let go once
-# each has the lock open.
+# each is past its check of the log.
 cmake --install "$build" --prefix twice >/dev/null
 cat >"$work/hold.cmake" <<HOLD
 file(LOCK [[$build/install.lock]] GUARD PROCESS)
