@@ -28,7 +28,7 @@ format_and_lint() {
   echo "== format and lint"
   # Every file says its licence and copyright, or reuse lint fails it.
   reuse lint --quiet || reuse lint
-  sources=(src/*.cpp src/*.h tests/*/*.cpp tests/*/*.h)
+  sources=(src/*.cpp src/*.h tests/*/*.cpp tests/*/*.h install/*.cpp)
   clang-format --dry-run -Werror "${sources[@]}"
   # The scripts: shellcheck, with .shellcheckrc, and pyflakes, under Debian's
   # own interpreter, which has it. An exception is written beside its line.
@@ -53,7 +53,7 @@ format_and_lint() {
     exit "$status"'
   # The largest files first, roughly the slowest, so that the last runs end
   # together; the fuzz target's is linted with the fuzz build.
-  stat -c '%s %n' src/*.cpp tests/*/*.cpp | sort -k1,1nr -k2 | cut -d' ' -f2 |
+  stat -c '%s %n' src/*.cpp tests/*/*.cpp install/*.cpp | sort -k1,1nr -k2 | cut -d' ' -f2 |
     while read -r file; do
       [[ $file == tests/fuzz/* ]] && echo build/fuzz || echo build/release
       echo "$file"

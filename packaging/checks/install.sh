@@ -8,8 +8,11 @@
 # prefix that holds another copy of the program; a prefix with the
 # characters that CMake's lists split at; files deleted by hand, and a
 # folder that holds a file of the user's. An uninstall with no lists says
-# so and fails.
-# Usage: bash packaging/checks/install.sh BUILD_DIR
+# so and fails. A ~ that no shell expanded, and links at the lock and the
+# log, stop the install; a moved build's uninstall reads its own log, and
+# fails where it cannot remove it. A build without an uninstall (given
+# without-uninstall) is checked to install.
+# Usage: bash packaging/checks/install.sh BUILD_DIR [without-uninstall]
 source "$(dirname "$0")/common.sh"
 
 # An install or uninstall that runs longer than this has hung.
@@ -44,6 +47,14 @@ for f in bin/$program share/man/man1/temperatura.1 share/doc/temperatura/LICENSE
   [[ -f $work/prefix/$f ]] || fail "the install lacks $f"
 done
 [[ -x $work/prefix/bin/$program ]] || fail "the installed program is not executable"
+# A build whose machine does not run what it builds (a cross-built port,
+# WASI) installs without a log, and has no uninstall to try.
+if [[ ${1:-} == without-uninstall ]]; then
+  [[ ! -e $build/uninstall.cmake && ! -e $build/install_log.txt ]] ||
+    fail "a build without an uninstall made uninstall.cmake or a log"
+  echo "this build's machine does not run what it builds: it has no uninstall to try"
+  exit 0
+fi
 uninstall_from "$work/elsewhere"
 [[ $(tree "$work/prefix") == "$before" ]] || fail "after the uninstall the prefix holds: $(tree "$work/prefix")"
 
@@ -89,3 +100,71 @@ uninstall_from "$work/elsewhere"
 [[ $(tree "$work/gone") == "$(printf '%s\n' 'd .' 'd ./share' 'd ./share/doc' 'd ./share/doc/temperatura' \
   'f 5 ./share/doc/temperatura/mine')" ]] ||
   fail "the uninstall did not leave the user's file alone in its folder: $(tree "$work/gone")"
+
+# A ~ that no shell expanded, at the start of DESTDIR or the prefix, is
+# refused before anything is written, in the home folder or in the log.
+mkdir "$work/home"
+for given in "DESTDIR=~/stage --prefix /usr" "DESTDIR= --prefix ~/p"; do
+  read -r destdir prefix_option prefix <<<"$given"
+  status=0
+  HOME=$work/home env "$destdir" cmake --install "$build" "$prefix_option" "$prefix" >"$work/said" 2>&1 ||
+    status=$?
+  ((status != 0)) || fail "the install with $given ended with status 0"
+  [[ $(tr -s ' \n' '  ' <"$work/said") == *"begins with a ~ that no shell expanded"* ]] ||
+    fail "the install with $given did not say why it stopped: $(cat "$work/said")"
+  [[ -z $(ls -A "$work/home") && ! -e $build/install_log.txt ]] ||
+    fail "the install with $given wrote: $(tree "$work/home") $(ls "$build")"
+done
+
+# Links at the lock and the log are not followed: the install stops, and
+# what they point to stays as it was.
+echo "the user's" >"$work/target"
+for name in install.lock install_log.txt; do
+  [[ ! -e $build/$name ]] || mv "$build/$name" "$work/saved"
+  ln -s "$work/target" "$build/$name"
+  status=0
+  cmake --install "$build" --prefix "$work/linked" >"$work/said" 2>&1 || status=$?
+  rm "$build/$name"
+  [[ ! -e $work/saved ]] || mv "$work/saved" "$build/$name"
+  ((status != 0)) || fail "the install through a link at $name ended with status 0"
+  [[ $(tr -s ' \n' '  ' <"$work/said") == *"$build/$name is not a file (a link, say)"* ]] ||
+    fail "the install through a link at $name did not say so: $(cat "$work/said")"
+  [[ $(cat "$work/target") == "the user's" && ! -e $work/linked ]] ||
+    fail "the install through a link at $name wrote $(ls -l "$work/target") $(tree "$work/linked")"
+done
+
+# The uninstall reads the log beside it: a build folder moved (its scripts,
+# program, lock and log), its uninstall removes that build's installs and
+# never those of the build made since in its place. Where it cannot remove
+# its log (a folder it may not write), it says so and fails.
+install_to --prefix "$work/old"
+mkdir "$work/moved"
+cp "$build/uninstall.cmake" "$build/install-lock.cmake" "$build/install-identity" "$build/install.lock" "$work/moved"
+mv "$build/install_log.txt" "$work/moved"
+install_to --prefix "$work/new"
+status=0 expected=1
+if ((EUID != 0)); then
+  chmod a-w "$work/moved"
+  timeout "$limit" cmake -P "$work/moved/uninstall.cmake" >"$work/said" 2>&1 || status=$?
+  chmod u+w "$work/moved"
+elif unshare --mount --propagation private true 2>/dev/null; then
+  # Root may write any folder but one on a read-only mount, made in a mount
+  # namespace of the uninstall's own; its lock, a file mounted over, stays
+  # writable.
+  cp "$work/moved/install.lock" "$work/lock"
+  # shellcheck disable=SC2016 # the inner shell's arguments
+  timeout "$limit" unshare --mount --propagation private sh -c 'mount --bind -o ro "$0" "$0" &&
+    mount --bind "$1" "$0/install.lock" && cmake -P "$0/uninstall.cmake"' "$work/moved" "$work/lock" \
+    >"$work/said" 2>&1 || status=$?
+else
+  echo "root with no mount namespace: an uninstall that cannot remove its log is not tried"
+  expected=0
+  timeout "$limit" cmake -P "$work/moved/uninstall.cmake" >"$work/said" 2>&1 || status=$?
+fi
+((status == expected)) || fail "the moved build's uninstall ended with status $status: $(cat "$work/said")"
+((expected == 0)) || [[ $(tr -s ' \n' '  ' <"$work/said") == *"cannot remove $work/moved/install_log.txt: "* ]] ||
+  fail "the uninstall did not say it could not remove its log: $(cat "$work/said")"
+[[ ! -e $work/old && -x $work/new/bin/$program ]] ||
+  fail "the moved build's uninstall did not remove its own install alone: $(tree "$work/old") $(tree "$work/new")"
+uninstall_from "$work/elsewhere"
+[[ ! -e $work/new ]] || fail "the uninstall left $(tree "$work/new")"

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# The uninstall removes a file only where it holds the bytes an install of
-# this build wrote there, and every folder an install made once it is
-# empty, wherever the kernel put them: after an install that failed; with
-# a prefix and a DESTDIR through a symbolic link and `..`; with folders
-# made through `..` or named with a backslash; after installs side by side
-# and installs killed part way; with a file changed or turned into a
-# folder since the install. What it keeps, it names with the reason.
+# The uninstall removes a file only where it is the object an install of
+# this build wrote there and holds its bytes, and every folder an install
+# made once it is empty, wherever the kernel put them: after an install
+# that failed; with a prefix and a DESTDIR through a symbolic link and
+# `..`; with folders made through `..` or named with a backslash; after
+# installs side by side and installs killed part way; with a file changed
+# or turned into a folder since the install; with links, copies, a FIFO, a
+# mount or another user's folder on the way, and a prefix swapped while it
+# runs; after a file cut short; two at once. What it keeps, it names with
+# the reason.
 # Usage: bash packaging/checks/uninstall.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 
@@ -28,6 +31,19 @@ uninstall() {
   tr -s ' \n' '  ' <"$work/said" >"$work/words"
   [[ ! -e $build/install_log.txt ]] || fail "the uninstall left its log"
 }
+# Uninstalls, expecting one of the statuses given (in $status), and keeping
+# the log where it fails.
+uninstall_ends() {
+  status=0
+  timeout "$limit" cmake -P "$build/uninstall.cmake" >"$work/said" 2>&1 || status=$?
+  tr -s ' \n' '  ' <"$work/said" >"$work/words"
+  [[ " $* " == *" $status "* ]] || fail "the uninstall ended with status $status, not $*: $(cat "$work/said")"
+  if ((status == 0)); then
+    [[ ! -e $build/install_log.txt ]] || fail "the uninstall left its log"
+  else
+    [[ -e $build/install_log.txt ]] || fail "an uninstall that failed removed its log"
+  fi
+}
 said() { grep -qF -- "$1" "$work/words" || fail "the uninstall did not say \"$1\": $(cat "$work/said")"; }
 # What a folder holds: a line for each path, its type, and a file's bytes.
 tree() {
@@ -43,12 +59,14 @@ echo mine >failed/share/man/man1/temperatura.1
 echo mine >failed/share/doc/temperatura/README.md
 echo "a file, where the install makes a folder" >failed/bin
 before=$(tree failed)
-if cmake --install "$build" --prefix failed >/dev/null 2>&1; then
+if cmake --install "$build" --prefix failed >"$work/said" 2>&1; then
   fail "the install into a prefix whose bin is a file ended with status 0"
 fi
+tr -s ' \n' '  ' <"$work/said" >"$work/words"
+said "cannot install $work/failed/bin/$program: $work/failed/bin is not a folder"
 uninstall
 [[ $(tree failed) == "$before" ]] || fail "after a failed install, the uninstall changed: $(tree failed)"
-said "Skipped: $work/failed/bin/$program, which an install was to write and did not"
+said "Nothing that the installs wrote was left"
 
 # Through a link and `..`, the kernel writes under the link's target's
 # parent, not beside the link: that install goes, the user's file there stays.
@@ -97,7 +115,15 @@ for delay in 0.01 0.03 0.05 0.08 0.12 whole 0.05; do
 done
 leftover=$(find "$build" -maxdepth 1 \( -name 'install_log*' ! -name install_log.txt \) -o -name '*.new')
 [[ -z $leftover ]] || fail "a killed install left $leftover"
-uninstall
+# The last kill may cut a file short: the uninstall names it, and fails
+# until it is gone.
+uninstall_ends 0 1
+if ((status == 1)); then
+  cut_short=$(sed -n 's/^-- Kept: \(.*\), which an install began to write and did not finish.*/\1/p' "$work/said")
+  [[ -n $cut_short ]] || fail "the uninstall after killed installs failed: $(cat "$work/said")"
+  rm -- "$cut_short"
+  uninstall
+fi
 [[ ! -e killed ]] || grep -q "^-- Kept: " "$work/said" ||
   fail "the uninstall after killed installs left $(tree killed) and named none of it"
 
@@ -114,6 +140,19 @@ said "Kept: $work/changed/${installed[1]}/, a folder now, where the install wrot
   fail "the uninstall left unchanged files: $(tree changed)"
 grep -q "my notes" changed/share/doc/temperatura/README.md || fail "the user's changed README is gone"
 ! grep -q "sudo" "$work/said" || fail "the uninstall advised sudo for what no permission stops"
+
+# A link at a destination before the install: CMake writes a file in its
+# place, which the uninstall removes, and leaves the folders that were there;
+# what the link pointed to stays whole, and is not taken for a file the
+# install did not finish.
+mkdir -p linked/share/doc/temperatura
+echo mine >linked-readme
+ln -s "$work/linked-readme" linked/share/doc/temperatura/README.md
+cmake --install "$build" --prefix linked >/dev/null
+uninstall
+[[ $(tree linked) == "$(printf '%s\n' 'd .' 'd ./share' 'd ./share/doc' 'd ./share/doc/temperatura')" &&
+  $(cat linked-readme) == mine ]] || fail "the uninstall over a link left $(tree linked)"
+! grep -q "did not finish" "$work/said" || fail "the uninstall took the link's target for a file cut short"
 
 # A file it may not remove stops it, and keeps the log; the advice to use
 # sudo is for a user, not for root, whom no permission stops.
@@ -132,3 +171,181 @@ else
   said "Permission denied; where an install was made as root, uninstall as root (with sudo)"
   uninstall
 fi
+
+# What stands at a recorded path is the install's only if it is the object
+# the install wrote, reached through the folders it found: a change after
+# an install into CASE/p, the user's own files in CASE/u. Each row: the
+# change (a function below), the uninstall's status, and what it says (@
+# for CASE). Every file that is not the install's stays, whatever stands on
+# the way; a status of 1 keeps the log, for another try once it is mended.
+change_doc_link() {
+  mv p/share/doc/temperatura u/moved && mkdir u/doc && cp u/moved/* u/doc
+  ln -s "$PWD/u/doc" p/share/doc/temperatura
+}
+change_bin_link() { mkdir u/bin && cp "p/bin/$program" u/bin && rm -r p/bin && ln -s "$PWD/u/bin" p/bin; }
+change_prefix_link() { mv p u/moved && cp -r u/moved u/copy && ln -s "$PWD/u/copy" p; }
+change_doc_copy() {
+  cp -r p/share/doc/temperatura u/doc && rm -r p/share/doc/temperatura && cp -r u/doc p/share/doc/temperatura
+}
+change_fifo() { rm p/share/doc/temperatura/README.md && mkfifo p/share/doc/temperatura/README.md; }
+change_hard_link() {
+  cp p/share/doc/temperatura/LICENSE u/LICENSE && rm p/share/doc/temperatura/LICENSE
+  ln u/LICENSE p/share/doc/temperatura/LICENSE
+}
+# Root's rows: a mount over a folder of the install, in a mount namespace of
+# the uninstall's own; a folder on the way that another user owns, or that
+# any user may write.
+change_mount() { mkdir u/doc && cp p/share/doc/temperatura/* u/doc; }
+change_owner() { chown 65534 .; }
+change_world() { chmod 0777 .; }
+rows=(
+  "doc_link|1|Kept: @/p/share/doc/temperatura/LICENSE, as @/p/share/doc/temperatura is a link, where the install found a folder"
+  "bin_link|1|Kept: @/p/bin/$program, as @/p/bin is a link, where the install found a folder"
+  "prefix_link|1|Kept: @/p/share/man/man1/temperatura.1, as @/p is a link, where the install found a folder"
+  "doc_copy|1|as @/p/share/doc/temperatura is another folder than the install found there, or a mount over it"
+  "fifo|0|Kept: @/p/share/doc/temperatura/README.md, a FIFO, a socket or a device now, where the install wrote a file"
+  "hard_link|0|Kept: @/p/share/doc/temperatura/LICENSE, another file (a copy, or a link to another) since the install wrote it"
+)
+if ((EUID == 0)) && unshare --mount --propagation private true 2>/dev/null; then
+  rows+=(
+    "mount|1|as @/p/share/doc/temperatura is another folder than the install found there, or a mount over it"
+    "owner|1|Kept: @/p/bin/$program, as @ may be written by user 65534, and root does not act through it"
+    "world|1|Kept: @/p/bin/$program, as @ may be written by any user, and root does not act through it"
+  )
+else
+  echo "not root, or no mount namespace: a mount over the install, and root's uninstall through another user's folder, are not tried"
+fi
+# The files that are not the install's, by inode: a line each, with its path.
+theirs() { find . ! -type d -printf '%i %p\n' | { grep -vwFf "$1" || true; } | LC_ALL=C sort; }
+for row in "${rows[@]}"; do
+  IFS='|' read -r change expected words <<<"$row"
+  mkdir -p "$work/$change/u" && cd "$work/$change"
+  cmake --install "$build" --prefix p >/dev/null
+  find p -type f -printf '%i\n' >"$work/installed"
+  "change_$change"
+  before=$(theirs "$work/installed")
+  if [[ $change == mount ]]; then
+    status=0
+    # shellcheck disable=SC2016 # the inner shell's argument
+    timeout "$limit" unshare --mount --propagation private bash -c \
+      'mount --bind u/doc p/share/doc/temperatura && cmake -P "$0/uninstall.cmake"' "$build" >"$work/said" 2>&1 ||
+      status=$?
+    tr -s ' \n' '  ' <"$work/said" >"$work/words"
+    ((status == expected)) || fail "the uninstall under a mount ended with status $status: $(cat "$work/said")"
+  else
+    uninstall_ends "$expected"
+  fi
+  said "${words//@/$PWD}"
+  ((expected == 0)) || said "The log stays, for another try"
+  [[ $(theirs "$work/installed") == "$before" ]] ||
+    fail "after the change $change, the uninstall removed files that are not the install's: $before"
+  rm -f "$build/install_log.txt"
+  cd "$work"
+done
+
+# A file an install could not finish (a full disk, here a limit on file
+# size) is named as such, with what to do, and the uninstall fails until it
+# is gone; then the folders go too.
+status=0
+(trap '' XFSZ && ulimit -f 8 && cmake --install "$build" --prefix full >/dev/null 2>&1) || status=$?
+((status != 0)) || fail "an install past the limit on file size ended with status 0"
+uninstall_ends 1
+said "Kept: $work/full/bin/$program, which an install began to write and did not finish: it may be cut short; remove it, or install again"
+rm "full/bin/$program"
+uninstall
+[[ ! -e full ]] || fail "once the file cut short was gone, the uninstall left $(tree full)"
+
+# Two uninstalls at once: the second waits for the first, then says that
+# nothing is left. Both start while the lock is held, and are let go once
+# each is past its check of the log.
+cmake --install "$build" --prefix twice >/dev/null
+cat >"$work/hold.cmake" <<HOLD
+file(LOCK [[$build/install.lock]] GUARD PROCESS)
+file(TOUCH [[$work/held]])
+execute_process(COMMAND sh -c [[while [ ! -e "\$0" ]; do sleep 0.05; done]] [[$work/go]])
+HOLD
+cmake -P "$work/hold.cmake" & holder=$!
+until [[ -e $work/held ]]; do sleep 0.05; done
+cmake -P "$build/uninstall.cmake" >"$work/first" 2>&1 & first=$!
+cmake -P "$build/uninstall.cmake" >"$work/second" 2>&1 & second=$!
+# Each is past its check of the log once it runs a program (the first, the
+# identity program's, makes the lock file, then it sleeps between tries of
+# the lock).
+declare -A past=()
+for ((tries = 0; tries < 1200 && ${#past[@]} < 2; ++tries)); do
+  for pid in "$first" "$second"; do
+    [[ -z $(cat "/proc/$pid/task/"*/children 2>/dev/null) ]] || past[$pid]=1
+  done
+  sleep 0.01
+done
+touch "$work/go"
+wait "$holder"
+wait "$first" || fail "the first of two uninstalls at once ended with status $?: $(cat "$work/first")"
+wait "$second" || fail "the second of two uninstalls at once ended with status $?: $(cat "$work/second")"
+[[ ! -e twice && ! -e $build/install_log.txt ]] || fail "two uninstalls at once left $(tree twice)"
+[[ $(cat "$work/first" "$work/second" | grep -c "Another uninstall of this build ran meanwhile") == 1 ]] ||
+  fail "of two uninstalls at once, not one said that the other had run: $(cat "$work/first" "$work/second")"
+
+# Root does not install through a folder that another user may write; a
+# lock that root left in a user's build folder (an older install killed)
+# does not stop that user's next install.
+if ((EUID == 0)); then
+  mkdir -p theirs && chown 65534 theirs
+  status=0
+  cmake --install "$build" --prefix theirs/p >"$work/said" 2>&1 || status=$?
+  tr -s ' \n' '  ' <"$work/said" >"$work/words"
+  ((status != 0)) || fail "root's install through another user's folder ended with status 0"
+  said "cannot install $work/theirs/p/bin/$program: $work/theirs may be written by user 65534, and root does not act through it"
+  [[ -z $(ls -A theirs) ]] || fail "root's install wrote into another user's folder: $(tree theirs)"
+  rm -f "$build/install_log.txt"
+  chmod o+x "$work"
+  mkdir users-build && chown 65534 users-build && touch users-build/install.lock
+  setpriv --reuid=65534 --regid=65534 --clear-groups "$build/install-identity" own "$PWD/users-build" \
+    install.lock install_log.txt || fail "a user could not take over the lock that root left"
+  [[ $(stat -c %u users-build/install.lock users-build/install_log.txt) == $'65534\n65534' ]] ||
+    fail "the lock and log are not the build folder owner's: $(ls -ln users-build)"
+else
+  echo "not root: root's install through another user's folder, and root's leftover lock, are not tried"
+fi
+
+# A race: while the uninstall runs, its prefix is swapped again and again
+# for a link to files of the same names, of other bytes. Those are never
+# removed; what the uninstall could not reach it names, and keeps the log,
+# so that once the prefix is back an uninstall removes the rest. As root,
+# the prefix is under a folder another user owns, who swaps it.
+tries=20 kept=0
+mkdir -p race/owner && cd race/owner
+for f in "${installed[@]}"; do
+  mkdir -p "../u/$(dirname "$f")" && echo "not the install's" >"../u/$f"
+done
+before=$(tree ../u)
+as_swapper=()
+if ((EUID == 0)); then
+  chmod o+x "$work" "$work/race"
+  as_swapper=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+for ((try = 0; try < tries; ++try)); do
+  cmake --install "$build" --prefix "$PWD/p" >/dev/null
+  [[ -z ${as_swapper[*]} ]] || chown 65534 .
+  # The swapper stops when told, or when the check's folder is gone with
+  # the check; mv -T never moves a folder into another.
+  # shellcheck disable=SC2016 # the swapper's own shell
+  "${as_swapper[@]}" bash -c 'until [[ -e ../stop || ! -d ../u ]]; do
+      mv -T p p.aside && ln -s ../u p && rm p && mv -T p.aside p
+    done 2>/dev/null' & swapper=$!
+  uninstall_ends 0 1
+  touch ../stop
+  wait "$swapper" || true
+  rm ../stop
+  [[ ! -L p ]] || rm p
+  [[ ! -e p.aside ]] || mv -T p.aside p
+  kept=$((kept + status))
+  [[ $(tree ../u) == "$before" ]] || fail "the uninstall during a race removed files not the install's: $(tree ../u)"
+  if ((status == 1)); then
+    [[ -z ${as_swapper[*]} ]] || chown 0 .
+    uninstall
+  fi
+  [[ ! -e p ]] || fail "after a race, the uninstall left $(tree p)"
+done
+echo "in $tries races, $kept uninstalls kept what they could not reach, and named it"
+cd "$work"

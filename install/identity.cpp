@@ -1,0 +1,779 @@
+// SPDX-FileCopyrightText: 2026 The temperatura authors
+// SPDX-License-Identifier: MIT
+// The one reader of file identity for a plain install and its uninstall
+// (log.cmake, uninstall.cmake.in beside this file). The install calls it
+// around each file it writes, to log what it made; the uninstall calls it
+// once, to remove those objects and nothing else. Every path is walked a
+// name at a time from the root folder, each folder opened without following
+// a link, so that what is read, compared and removed is the object found,
+// never what a name points to a moment later. Usage:
+//   install-identity own BUILD NAME...       make BUILD/NAME files, as BUILD's owner
+//   install-identity writing LOG PATH FOLDERS  before a file is written: make its folders
+//   install-identity wrote CMAKE LOG PATH    after: log its identity and its folders'
+//   install-identity remove CMAKE BUILD      the uninstall, by BUILD/install_log.txt
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <istream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX's, for posix_spawn
+
+namespace {
+
+// The stat records, named as a plain type (formatters disagree on a braced
+// `struct stat` initializer).
+using Stat = struct stat;
+#ifdef STATX_BTIME
+using Statx = struct statx;
+#endif
+
+#ifdef O_PATH
+// A folder walked through need not be readable, only searchable.
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#else
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#endif
+// A FIFO or a device opened so never blocks, and is refused by its kind.
+constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr const char* kLog = "install_log.txt";
+
+// An open file descriptor, closed with its owner.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) {
+      close(fd_);
+    }
+  }
+  [[nodiscard]] int get() const { return fd_; }
+  [[nodiscard]] bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// What an object is, beyond its name: its device, inode and owner, and its
+// birth time (in nanoseconds) where the file system keeps one, since an
+// inode freed is soon given to a new file.
+struct Identity {
+  unsigned long long dev = 0;
+  unsigned long long ino = 0;
+  unsigned long long uid = 0;
+  unsigned long long born = 0;
+};
+
+// The identity of NAME in FOLDER (FOLDER itself where NAME is ""), whose
+// stat, not following a link, is ST.
+Identity identity_of(const Stat& st, int folder, const char* name) {
+  Identity id{static_cast<unsigned long long>(st.st_dev),
+              static_cast<unsigned long long>(st.st_ino),
+              static_cast<unsigned long long>(st.st_uid), 0};
+#ifdef STATX_BTIME
+  Statx born{};
+  const int flags = AT_SYMLINK_NOFOLLOW | (*name == '\0' ? AT_EMPTY_PATH : 0);
+  if (statx(folder, name, flags, STATX_BTIME, &born) == 0 && (born.stx_mask & STATX_BTIME) != 0) {
+    constexpr unsigned long long kNanoseconds = 1000000000;
+    id.born = static_cast<unsigned long long>(born.stx_btime.tv_sec) * kNanoseconds +
+              born.stx_btime.tv_nsec;
+  }
+#endif
+  return id;
+}
+
+bool same(const Identity& a, const Identity& b) {
+  return a.dev == b.dev && a.ino == b.ino && a.uid == b.uid && a.born == b.born;
+}
+
+std::string text(const Identity& id) {
+  return std::to_string(id.dev) + " " + std::to_string(id.ino) + " " + std::to_string(id.uid) +
+         " " + std::to_string(id.born);
+}
+
+std::string why() { return std::strerror(errno); }
+
+// Who besides root may change what a folder holds, or "" if no one: its
+// owner, when not root, or its group or anyone, where the folder is
+// writable by them without the sticky bit (which keeps them from renaming
+// root's own entries). Only root asks: another user acts within the
+// permissions the kernel gives it.
+std::string others_who_write(const Stat& st) {
+  if (geteuid() != 0) {
+    return "";
+  }
+  if (st.st_uid != 0) {
+    return "user " + std::to_string(st.st_uid);
+  }
+  if ((st.st_mode & S_ISVTX) == 0 && (st.st_mode & S_IWOTH) != 0) {
+    return "any user";
+  }
+  if ((st.st_mode & S_ISVTX) == 0 && (st.st_mode & S_IWGRP) != 0) {
+    return "group " + std::to_string(st.st_gid);
+  }
+  return "";
+}
+
+// Runs as the owner of a folder while it lives, where root runs it: what it
+// makes there is the owner's from the start, and no link of theirs leads
+// root anywhere they could not go themselves.
+class AsOwner {
+ public:
+  explicit AsOwner(const Stat& folder) {
+    if (geteuid() == 0 && folder.st_uid != 0) {
+      switched_ = setegid(folder.st_gid) == 0 && seteuid(folder.st_uid) == 0;
+    }
+  }
+  AsOwner(const AsOwner&) = delete;
+  AsOwner& operator=(const AsOwner&) = delete;
+  AsOwner(AsOwner&&) = delete;
+  AsOwner& operator=(AsOwner&&) = delete;
+  ~AsOwner() {
+    if (switched_) {
+      (void)seteuid(0);
+      (void)setegid(getgid());
+    }
+  }
+
+ private:
+  bool switched_ = false;
+};
+
+// The folder that holds a path's last name, reached a name at a time, or
+// why it was not. Folders a caller knows (by path) must be the same objects.
+struct Way {
+  Fd folder;
+  std::string name;
+  std::string blocked;  // why the way is shut; empty when it is open
+  std::string gone;     // the folder on the way that does not exist, if one does not
+};
+
+// What a walk does on its way, besides checking: make the folders missing
+// (logging each first to LOG), collect each folder found, compare each to
+// what the install found.
+struct Walk {
+  int make_log = -1;
+  std::vector<std::pair<std::string, Identity>>* seen = nullptr;
+  const std::map<std::string, Identity>* found = nullptr;
+};
+
+bool append(int log, const std::string& lines) {
+  return write(log, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+}
+
+// Opens the folder NAME in FOLDER, at path AT, by the rules of HOW (made
+// first where it is missing and HOW says so), or says in WAY why not.
+Fd step(int folder, const std::string& name, const std::string& at, const Walk& how, Way& way) {
+  Fd next(openat(folder, name.c_str(), kFolderFlags));
+  if (!next.ok() && errno == ENOENT && how.make_log >= 0) {
+    if (!append(how.make_log, "making " + at + "\n")) {
+      way.blocked = "cannot write the log: " + why();
+      return Fd();
+    }
+    if (mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) {
+      way.blocked = "cannot make " + at + ": " + why();
+      return Fd();
+    }
+    next = Fd(openat(folder, name.c_str(), kFolderFlags));
+  }
+  Stat st{};
+  if (!next.ok()) {
+    const int error = errno;
+    if (error == ENOENT) {
+      way.gone = at;
+    } else if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+               S_ISLNK(st.st_mode)) {
+      way.blocked = at + " is a link, where the install found a folder";
+    } else {
+      way.blocked =
+          at + (error == ENOTDIR ? " is not a folder" : ": " + std::string(std::strerror(error)));
+    }
+    return Fd();
+  }
+  if (fstat(next.get(), &st) != 0) {
+    way.blocked = at + ": " + why();
+    return Fd();
+  }
+  if (const std::string who = others_who_write(st); !who.empty()) {
+    way.blocked = at + " may be written by " + who + ", and root does not act through it";
+    return Fd();
+  }
+  if (how.found != nullptr) {
+    const auto known = how.found->find(at);
+    if (known != how.found->end() && !same(known->second, identity_of(st, next.get(), ""))) {
+      way.blocked = at + " is another folder than the install found there, or a mount over it";
+      return Fd();
+    }
+  }
+  if (how.seen != nullptr) {
+    how.seen->emplace_back(at, identity_of(st, next.get(), ""));
+  }
+  return next;
+}
+
+// Walks from the root folder to the folder that holds PATH's last name.
+Way walk(const std::string& path, const Walk& how) {
+  Way way;
+  std::vector<std::string> names;
+  std::istringstream parts(path);
+  for (std::string name; std::getline(parts, name, '/');) {
+    if (!name.empty()) {
+      names.push_back(name);
+    }
+  }
+  const bool plain = std::none_of(names.begin(), names.end(),
+                                  [](const std::string& n) { return n == "." || n == ".."; });
+  if (path.empty() || path[0] != '/' || names.empty() || !plain) {
+    way.blocked = "not a plain absolute path";
+    return way;
+  }
+  way.folder = Fd(open("/", kFolderFlags));
+  std::string at;
+  for (std::size_t i = 0; i + 1 < names.size() && way.folder.ok(); ++i) {
+    at += "/";
+    at += names[i];
+    way.folder = step(way.folder.get(), names[i], at, how, way);
+  }
+  way.name = names.back();
+  return way;
+}
+
+// The SHA-256 of an open regular file, in hex, by CMake's own command, which
+// reads it as its standard input; empty if it could not.
+std::string sha256(const std::string& cmake, int file) {
+  int out[2];
+  if (pipe(out) != 0) {
+    return "";
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, file, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::string command = cmake;
+  std::string e = "-E";
+  std::string sum = "sha256sum";
+  std::string input = "/dev/stdin";
+  char* argv[] = {command.data(), e.data(), sum.data(), input.data(), nullptr};
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, cmake.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t got = 0; (got = read(out[0], buffer, sizeof buffer)) > 0;) {
+    said.append(buffer, got);
+  }
+  close(out[0]);
+  int status = 1;
+  if (spawned != 0 || waitpid(child, &status, 0) != child || status != 0) {
+    return "";
+  }
+  constexpr std::size_t kHexDigits = 64;
+  return said.substr(0, std::min(said.find(' '), kHexDigits));
+}
+
+// The identity and bytes of the regular file NAME in FOLDER, opened without
+// following a link or waiting on a FIFO, or why there is none.
+struct Found {
+  Fd file;
+  Stat st{};
+  Identity id;
+  std::string is;  // what stands there instead: "a link", "a folder"...; empty if a file
+};
+
+Found open_file(int folder, const std::string& name) {
+  Found found;
+  if (fstatat(folder, name.c_str(), &found.st, AT_SYMLINK_NOFOLLOW) != 0) {
+    found.is = errno == ENOENT ? "nothing" : "unreadable: " + why();
+  } else if (S_ISLNK(found.st.st_mode)) {
+    found.is = "a link";
+  } else if (S_ISDIR(found.st.st_mode)) {
+    found.is = "a folder";
+  } else if (!S_ISREG(found.st.st_mode)) {
+    found.is = "a FIFO, a socket or a device";
+  } else {
+    found.file = Fd(openat(folder, name.c_str(), kFileFlags));
+    Stat st{};
+    if (!found.file.ok() || fstat(found.file.get(), &st) != 0) {
+      found.is = "unreadable: " + why();
+    } else if (found.id = identity_of(found.st, folder, name.c_str());
+               !S_ISREG(st.st_mode) || !same(identity_of(st, found.file.get(), ""), found.id)) {
+      found.is = "another file each time it is read";
+    }
+  }
+  return found;
+}
+
+// Opens the log in BUILD for appending, as BUILD's owner, or fails saying why.
+Fd open_log(const std::string& log) {
+  const std::string build = log.substr(0, log.rfind('/'));
+  const Fd folder(open(build.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Stat st{};
+  if (!folder.ok() || fstat(folder.get(), &st) != 0) {
+    return Fd();
+  }
+  const AsOwner owner(st);
+  Fd file(openat(folder.get(), log.substr(log.rfind('/') + 1).c_str(),
+                 O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return Fd();
+  }
+  return file;
+}
+
+// Makes each NAME in BUILD a regular file of BUILD's owner, where it is not
+// one already: never through a link, and replacing an empty file another
+// user left there (a lock from an install killed as root by an older
+// build); a log of another user's, which holds what they installed, stays.
+int own(const std::string& build, const std::vector<std::string>& names) {
+  const Fd folder(open(build.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Stat where{};
+  if (!folder.ok() || fstat(folder.get(), &where) != 0) {
+    std::fprintf(stderr, "cannot open the build folder %s: %s\n", build.c_str(), why().c_str());
+    return 1;
+  }
+  for (const std::string& name : names) {
+    std::string path = build + "/";
+    path += name;
+    Stat st{};
+    if (fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (!S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "%s is not a file (a link, say): remove it, then try again\n",
+                     path.c_str());
+        return 1;
+      }
+      if (st.st_uid == where.st_uid) {
+        continue;
+      }
+      if (st.st_size != 0 || unlinkat(folder.get(), name.c_str(), 0) != 0) {
+        std::fprintf(stderr, "cannot replace %s, which user %llu owns: %s\n", path.c_str(),
+                     static_cast<unsigned long long>(st.st_uid),
+                     st.st_size != 0 ? "it is not empty" : why().c_str());
+        return 1;
+      }
+    }
+    const AsOwner owner(where);
+    const Fd made(
+        openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!made.ok()) {
+      std::fprintf(stderr, "cannot make %s: %s\n", path.c_str(), why().c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// Before PATH is written: makes the folders it needs, each logged before it
+// is made (first the FOLDERS, a line each, that a `..` passes through,
+// which CMake would make), then logs the file; refuses a way that is not
+// safe to write by.
+int writing(const std::string& log_path, const std::string& path, const std::string& folders) {
+  const Fd log = open_log(log_path);
+  if (!log.ok()) {
+    std::fprintf(stderr, "cannot write the install log %s: %s\n", log_path.c_str(), why().c_str());
+    return 1;
+  }
+  Walk how;
+  how.make_log = log.get();
+  std::istringstream lines(folders);
+  for (std::string folder; std::getline(lines, folder);) {
+    const Way way = walk(folder, how);
+    Stat st{};
+    if (way.blocked.empty() && fstatat(way.folder.get(), way.name.c_str(), &st, 0) != 0 &&
+        (!append(log.get(), "making " + folder + "\n") ||
+         mkdirat(way.folder.get(), way.name.c_str(), 0777) != 0)) {
+      std::fprintf(stderr, "cannot make %s: %s\n", folder.c_str(), why().c_str());
+      return 1;
+    }
+  }
+  const Way way = walk(path, how);
+  if (!way.blocked.empty()) {
+    std::fprintf(stderr, "cannot install %s: %s\n", path.c_str(), way.blocked.c_str());
+    return 1;
+  }
+  return append(log.get(), "writing " + path + "\n") ? 0 : 1;
+}
+
+// After PATH is written: logs each folder on its way and the file itself,
+// by identity and SHA-256, in one write.
+int wrote(const std::string& cmake, const std::string& log_path, const std::string& path) {
+  std::vector<std::pair<std::string, Identity>> seen;
+  Walk how;
+  how.seen = &seen;
+  const Way way = walk(path, how);
+  std::string is = way.blocked;
+  Found found;
+  if (is.empty() && way.gone.empty()) {
+    found = open_file(way.folder.get(), way.name);
+    is = found.is;
+  }
+  const std::string sum = found.file.ok() && is.empty() ? sha256(cmake, found.file.get()) : "";
+  if (sum.empty()) {
+    std::fprintf(stderr, "the install wrote %s, and now it is %s\n", path.c_str(),
+                 is.empty() ? "unreadable" : is.c_str());
+    return 1;
+  }
+  std::string lines;
+  for (const auto& [folder, id] : seen) {
+    lines += "folder " + text(id) + " " + folder + "\n";
+  }
+  lines += "wrote " + text(found.id) + " " + sum + " " + path + "\n";
+  const Fd log = open_log(log_path);
+  if (!log.ok() || !append(log.get(), lines)) {
+    std::fprintf(stderr, "cannot write the install log %s: %s\n", log_path.c_str(), why().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// A file the log names: what its last "wrote" line says, whether a
+// "writing" line came after it (or none came at all), and whether an
+// uninstall that kept the log has removed it since.
+struct Entry {
+  std::string path;
+  std::optional<Identity> id;
+  std::string sum;
+  bool unfinished = false;
+  bool removed = false;
+};
+
+// What the log says, read in order: the files, the folders found on their
+// way (by path, the last identity logged), the folders the installs made,
+// and the paths an uninstall that kept the log removed since.
+class Log {
+ public:
+  std::vector<Entry> files;
+  std::map<std::string, Identity> folders;
+  std::vector<std::string> made;
+  std::set<std::string> removed;
+
+  // Takes in one line of the log; false if it is not one that the log holds.
+  bool take(const std::string& line) {
+    std::istringstream words(line);
+    std::string kind;
+    Identity id;
+    std::string sum;
+    std::string path;
+    words >> kind;
+    if (kind == "folder" || kind == "wrote") {
+      words >> id.dev >> id.ino >> id.uid >> id.born;
+    }
+    if (kind == "wrote") {
+      words >> sum;
+    }
+    words >> std::ws;
+    std::getline(words, path);
+    if (words.fail() || path.size() < 2 || path[0] != '/') {
+      return false;
+    }
+    if (kind == "making") {
+      if (made_.emplace(path, true).second) {
+        made.push_back(path);
+      }
+      removed.erase(path);
+    } else if (kind == "writing") {
+      entry(path).unfinished = true;
+      entry(path).removed = false;
+    } else if (kind == "folder") {
+      folders[path] = id;
+      removed.erase(path);
+    } else if (kind == "wrote" && sum.size() == 64) {
+      entry(path) = {path, id, sum, false, false};
+    } else if (kind == "removed") {
+      removed.insert(path);
+      if (index_.count(path) != 0) {
+        entry(path).removed = true;
+      }
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  std::map<std::string, std::size_t> index_;
+  std::map<std::string, bool> made_;
+
+  Entry& entry(const std::string& path) {
+    const auto [at, added] = index_.emplace(path, files.size());
+    if (added) {
+      files.push_back({path, std::nullopt, "", false, false});
+    }
+    return files[at->second];
+  }
+};
+
+std::optional<Log> read_log(int build, const std::string& log_path) {
+  const Fd file(openat(build, kLog, kFileFlags));
+  Stat st{};
+  if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "cannot read the install log %s: %s\n", log_path.c_str(),
+                 file.ok() ? "not a file" : why().c_str());
+    return std::nullopt;
+  }
+  std::string all;
+  char buffer[4096];
+  for (ssize_t got = 0; (got = read(file.get(), buffer, sizeof buffer)) > 0;) {
+    all.append(buffer, got);
+  }
+  Log log;
+  std::istringstream lines(all);
+  for (std::string line; std::getline(lines, line);) {
+    // Only a write cut short (a full disk) leaves such a line: it names nothing.
+    if (!line.empty() && !log.take(line)) {
+      std::printf("-- Passed over a line of the log that is not whole: %s\n", line.c_str());
+    }
+  }
+  return log;
+}
+
+// The uninstall of what one log names, told a line for each path.
+class Uninstall {
+ public:
+  Uninstall(std::string cmake, const Log& log, int log_file)
+      : cmake_(std::move(cmake)), log_(log), log_file_(log_file) {
+    how_.found = &log_.folders;
+    how_.seen = &seen_;
+  }
+
+  bool left = false;   // what the installs wrote may still be there
+  bool acted = false;  // something the installs wrote was found
+
+  // Removes FILE where it is the object the install wrote, and holds its
+  // bytes; what it may not remove it names, and goes on, so that a user's
+  // uninstall and root's, one after the other, remove all.
+  void file(const Entry& e) {
+    if (e.removed) {
+      return;
+    }
+    const Way way = walk(e.path, how_);
+    remember();
+    if (!way.blocked.empty()) {
+      std::printf("-- Kept: %s, as %s\n", e.path.c_str(), way.blocked.c_str());
+      left = acted = true;
+      kept_.push_back(e.path);
+      return;
+    }
+    if (!way.gone.empty() && e.id && log_.removed.count(way.gone) == 0) {
+      // Gone, or moved aside for a moment: either way its files may be elsewhere.
+      std::printf(
+          "-- Kept: %s, as %s is gone from where the install found it: put it back, or if you "
+          "removed it, remove the log\n",
+          e.path.c_str(), way.gone.c_str());
+      left = acted = true;
+      kept_.push_back(e.path);
+      return;
+    }
+    const Found found =
+        way.gone.empty() ? open_file(way.folder.get(), way.name) : Found{Fd(), {}, {}, "nothing"};
+    if (found.is == "nothing") {
+      if (!e.id) {
+        std::printf("-- Skipped: %s, which an install was to write and did not\n", e.path.c_str());
+      }
+      return;
+    }
+    acted = true;
+    const bool ours = found.is.empty() && e.id && same(found.id, *e.id);
+    if (ours && e.id && sha256(cmake_, found.file.get()) == e.sum) {
+      remove_file(e.path, *e.id, way);
+      return;
+    }
+    kept_.push_back(e.path);
+    if (e.unfinished) {
+      std::printf(
+          "-- Kept: %s, which an install began to write and did not finish: it may be cut "
+          "short; remove it, or install again\n",
+          e.path.c_str());
+      left = true;
+    } else if (found.is == "a folder") {
+      std::printf("-- Kept: %s/, a folder now, where the install wrote a file\n", e.path.c_str());
+    } else if (!found.is.empty()) {
+      std::printf("-- Kept: %s, %s now, where the install wrote a file\n", e.path.c_str(),
+                  found.is.c_str());
+    } else {
+      std::printf("-- Kept: %s, %s since the install wrote it\n", e.path.c_str(),
+                  ours ? "changed" : "another file (a copy, or a link to another)");
+    }
+  }
+
+  // Removes FOLDER, which an install made, where it is that folder, empty.
+  void folder(const std::string& folder) {
+    if (log_.removed.count(folder) != 0) {
+      return;
+    }
+    const Way way = walk(folder, how_);
+    remember();
+    Stat st{};
+    if (!way.gone.empty() || (way.blocked.empty() && fstatat(way.folder.get(), way.name.c_str(),
+                                                             &st, AT_SYMLINK_NOFOLLOW) != 0)) {
+      // Gone since this uninstall went through it: moved aside while it ran.
+      const std::string& gone = way.gone.empty() ? folder : way.gone;
+      if (reached_.count(gone) != 0) {
+        std::printf("-- Kept: %s/, gone since the uninstall went through it, moved while it ran\n",
+                    gone.c_str());
+        left = acted = true;
+      }
+      return;
+    }
+    acted = true;
+    const auto known = log_.folders.find(folder);
+    if (!way.blocked.empty()) {
+      std::printf("-- Kept: %s/, as %s\n", folder.c_str(), way.blocked.c_str());
+      left = true;
+    } else if (!S_ISDIR(st.st_mode) ||
+               (known != log_.folders.end() &&
+                !same(known->second, identity_of(st, way.folder.get(), way.name.c_str())))) {
+      // Where this uninstall went through the folder, it was moved while it ran.
+      const bool moved = reached_.count(folder) != 0;
+      std::printf("-- Kept: %s, %s, where the install made a folder\n", folder.c_str(),
+                  moved                 ? "changed since the uninstall went through it"
+                  : S_ISDIR(st.st_mode) ? "another folder now, or a mount over it"
+                                        : "no folder now");
+      left = left || moved;
+    } else if (unlinkat(way.folder.get(), way.name.c_str(), AT_REMOVEDIR) == 0) {
+      std::printf("-- Removed: %s/\n", folder.c_str());
+      append(log_file_, "removed " + folder + "\n");
+    } else if (errno == ENOTEMPTY || errno == EEXIST) {
+      const std::string inside = folder + "/";
+      const bool holds_kept = std::any_of(kept_.begin(), kept_.end(), [&](const std::string& p) {
+        return p.compare(0, inside.size(), inside) == 0;
+      });
+      std::printf("-- Kept: %s/, which holds %s\n", folder.c_str(),
+                  holds_kept ? "what is kept above" : "what no install of this build wrote");
+    } else {
+      std::printf("-- Kept: %s/: %s\n", folder.c_str(), why().c_str());
+      left = true;
+    }
+  }
+
+ private:
+  std::string cmake_;
+  const Log& log_;
+  int log_file_;  // where each removal is logged, for a later try
+  Walk how_;
+  std::vector<std::pair<std::string, Identity>> seen_;
+  std::set<std::string> reached_;  // the folders this uninstall went through
+  std::vector<std::string> kept_;
+
+  void remember() {
+    for (const auto& folder : seen_) {
+      reached_.insert(folder.first);
+    }
+    seen_.clear();
+  }
+
+  // Removes the file at PATH, found at WAY, once more checked to be the
+  // object ID.
+  void remove_file(const std::string& path, const Identity& id, const Way& way) {
+    Stat now{};
+    if (fstatat(way.folder.get(), way.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !same(identity_of(now, way.folder.get(), way.name.c_str()), id)) {
+      std::printf("-- Kept: %s, replaced while the uninstall read it\n", path.c_str());
+      kept_.push_back(path);
+      return;
+    }
+    if (unlinkat(way.folder.get(), way.name.c_str(), 0) != 0) {
+      const bool denied = errno == EACCES || errno == EPERM;
+      std::fprintf(stderr, "cannot remove %s: %s%s\n", path.c_str(), why().c_str(),
+                   denied && geteuid() != 0
+                       ? "; where an install was made as root, uninstall as root (with "
+                         "sudo) too"
+                       : "");
+      kept_.push_back(path);
+      left = true;
+      return;
+    }
+    std::printf("-- Removed: %s\n", path.c_str());
+    append(log_file_, "removed " + path + "\n");
+  }
+};
+
+// The uninstall: removes each file the log names where the object at its
+// path is the one the install wrote, then each folder an install made once
+// it is empty, then the log. Says what it removed and what it kept, and
+// why; status 1 where something of the installs may be left.
+int uninstall(const std::string& cmake, const std::string& build_path) {
+  const Fd build(open(build_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const std::string log_path = build_path + "/" + kLog;
+  if (!build.ok()) {
+    std::fprintf(stderr, "cannot open the build folder %s: %s\n", build_path.c_str(),
+                 why().c_str());
+    return 1;
+  }
+  const std::optional<Log> log = read_log(build.get(), log_path);
+  if (!log) {
+    return 1;
+  }
+  // What it removes is logged, so that a later try, where this one keeps
+  // the log, knows the folders it finds gone for its own doing.
+  const Fd log_file = open_log(log_path);
+  Uninstall undo(cmake, *log, log_file.get());
+  for (const Entry& e : log->files) {
+    undo.file(e);
+  }
+  // A folder goes before the folder that holds it: the deepest first.
+  std::vector<std::string> made = log->made;
+  auto depth = [](const std::string& p) { return std::count(p.begin(), p.end(), '/'); };
+  std::stable_sort(made.begin(), made.end(),
+                   [&](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
+  for (const std::string& folder : made) {
+    undo.folder(folder);
+  }
+  if (undo.left) {
+    std::printf("-- The log stays, for another try once that is mended: %s\n", log_path.c_str());
+    return 1;
+  }
+  for (const char* name : {kLog, "install_manifest.txt"}) {
+    if (unlinkat(build.get(), name, 0) != 0 && errno != ENOENT) {
+      std::fprintf(stderr, "cannot remove %s/%s: %s\n", build_path.c_str(), name, why().c_str());
+      return 1;
+    }
+  }
+  if (!undo.acted) {
+    std::printf("-- Nothing that the installs wrote was left; their log is removed\n");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (args.size() >= 2 && args[0] == "own") {
+    return own(args[1], {args.begin() + 2, args.end()});
+  }
+  if (args.size() == 4 && args[0] == "writing") {
+    return writing(args[1], args[2], args[3]);
+  }
+  if (args.size() == 4 && args[0] == "wrote") {
+    return wrote(args[1], args[2], args[3]);
+  }
+  if (args.size() == 3 && args[0] == "remove") {
+    return uninstall(args[1], args[2]);
+  }
+  std::fprintf(stderr, "usage: install-identity own|writing|wrote|remove ARGUMENT...\n");
+  return 2;
+}
