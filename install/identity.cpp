@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <istream>
 #include <map>
@@ -150,9 +151,9 @@ class AsOwner {
   AsOwner(AsOwner&&) = delete;
   AsOwner& operator=(AsOwner&&) = delete;
   ~AsOwner() {
-    if (switched_) {
-      (void)seteuid(0);
-      (void)setegid(getgid());
+    // Root that cannot become root again must not go on as another user.
+    if (switched_ && (seteuid(0) != 0 || setegid(getgid()) != 0)) {
+      std::abort();
     }
   }
 
