@@ -14,7 +14,8 @@
 #                   run with that Debian release's own libc6 of the
 #                   preset's architecture (tests/proof/with-libc.sh).
 #   --into DIR      where the results go (build/PRESET/print-parts, or
-#                   print-parts-CODENAME, by default). The check is copied
+#                   read-parts, and -CODENAME after either, by default;
+#                   one folder a check). The check is copied
 #                   there on the first sitting and run from there, so that
 #                   a rebuild of the preset does not change it between parts.
 # Usage: bash tools/print-parts.sh [--read] [--libc CODENAME] [--into DIR] PRESET [PARTS]
@@ -38,7 +39,7 @@ preset=${1:?$usage}
 parts=${2:-32}
 build=build/$preset
 check=$build/tests/${what}_check${release:+_shared}
-dir=${dir:-$build/print-parts${release:+-$release}}
+dir=${dir:-$build/$what-parts${release:+-$release}}
 results=$dir/$parts
 mkdir -p "$results"
 # The check of the first sitting, kept with its results.
