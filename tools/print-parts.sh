@@ -65,13 +65,12 @@ elif [[ -n $emulator ]]; then
   run=("$emulator")
 fi
 
-for ((i = 0; i < parts; ++i)); do
-  [[ ! -s $results/$i ]] || continue
-  start=$SECONDS
-  status=0
+# part I: runs part I of the check and writes its result.
+part() {
+  local i=$1 start=$SECONDS status=0 verdict
   "${run[@]}" "$check" "--part=$i/$parts" >"$results/$i.out" 2>/dev/null || status=$?
   verdict=$(grep -E "^$what: [0-9]+ $things, [0-9]+ mismatches\$" "$results/$i.out" || true)
-  [[ -n $verdict ]] || { echo "part $i/$parts ended with status $status and no verdict" >&2; exit 1; }
+  [[ -n $verdict ]] || { echo "part $i/$parts ended with status $status and no verdict" >&2; return 1; }
   # The result appears whole or not at all.
   { echo "part $i/$parts: ${verdict#"$what": }, $((SECONDS - start)) s, status $status"
     grep -v "^$what: " "$results/$i.out" || true; } >"$results/$i.new"
@@ -80,9 +79,22 @@ for ((i = 0; i < parts; ++i)); do
   head -n 1 "$results/$i"
   if [[ $verdict != *", 0 mismatches" || $status != 0 ]]; then
     echo "a mismatch: stop, and keep $results/$i, which names the value and the text" >&2
-    exit 1
+    return 1
   fi
+}
+# The printer's part runs on every core; the reader's on one (read_check
+# --part), so its parts run side by side, one a core.
+jobs=1
+[[ $what == print ]] || jobs=$(nproc)
+failed=0
+for ((i = 0; i < parts; ++i)); do
+  [[ ! -s $results/$i ]] || continue
+  while (($(jobs -rp | wc -l) >= jobs)); do wait -n || failed=1; done
+  ((failed == 0)) || break
+  part "$i" &
 done
+while (($(jobs -rp | wc -l) > 0)); do wait -n || failed=1; done
+((failed == 0)) || exit 1
 
 # The sum: every part's values, the mismatches, and the slowest part.
 for ((i = 0; i < parts; ++i)); do head -n 1 "$results/$i"; done |
