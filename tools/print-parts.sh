@@ -55,7 +55,8 @@ if [[ -n $release ]]; then
   arch=$(cache_value "$build" TEMPERATURA_DEBIAN_ARCH 2>/dev/null || true)
   machine=$(dpkg --print-architecture)
   arch=${arch:-$machine}
-  libc=$(bash cmake/debian-sysroot.sh --libc "$release" "$arch" "$HOME/.cache/temperatura/sysroot")
+  cache=$(cache_value "$build" TEMPERATURA_SYSROOT_CACHE 2>/dev/null || true)
+  libc=$(bash cmake/debian-sysroot.sh --libc "$release" "$arch" "${cache:-$HOME/.cache/temperatura/sysroot}")
   # An x86-64 machine runs i386 programs itself (qemu-i386 hangs in a
   # dynamic program's first thread).
   [[ $arch == "$machine" || $machine/$arch == amd64/i386 ]] && emulator=
