@@ -14,10 +14,10 @@
 #                   run with that Debian release's own libc6 of the
 #                   preset's architecture (tests/proof/with-libc.sh).
 #   --into DIR      where the results go (build/PRESET/print-parts, or
-#                   read-parts, and -CODENAME after either, by default;
-#                   one folder a check). The check is copied
-#                   there on the first sitting and run from there, so that
-#                   a rebuild of the preset does not change it between parts.
+#                   read-parts, and the libc6 folder's name after either,
+#                   by default: one folder a check and libc6). The check
+#                   is copied there on the first sitting and run from
+#                   there, so that a rebuild does not change it between parts.
 # Usage: bash tools/print-parts.sh [--read] [--libc CODENAME] [--into DIR] PRESET [PARTS]
 #        (configure the preset first)
 set -euo pipefail
@@ -39,18 +39,9 @@ preset=${1:?$usage}
 parts=${2:-32}
 build=build/$preset
 check=$build/tests/${what}_check${release:+_shared}
-dir=${dir:-$build/$what-parts${release:+-$release}}
-results=$dir/$parts
-mkdir -p "$results"
-# The check of the first sitting, kept with its results.
-if [[ ! -x $dir/${check##*/} ]]; then
-  [[ -d $build ]] || { echo "no $build: configure the preset first" >&2; exit 2; }
-  cmake --build "$build" --target "${check##*/}"
-  cp "$check" "$dir/"
-fi
-check=$dir/${check##*/}
+[[ -d $build ]] || { echo "no $build: configure the preset first" >&2; exit 2; }
 emulator=$(cache_value "$build" TEMPERATURA_EMULATOR 2>/dev/null || true)
-run=()
+run=() libc=''
 if [[ -n $release ]]; then
   arch=$(cache_value "$build" TEMPERATURA_DEBIAN_ARCH 2>/dev/null || true)
   machine=$(dpkg --print-architecture)
@@ -65,6 +56,21 @@ elif [[ -n $emulator ]]; then
   # A port's check is static, so its qemu-user program runs it as it is.
   run=("$emulator")
 fi
+# One folder of results for each libc6 package version: a newer point
+# release starts afresh.
+dir=${dir:-$build/$what-parts${libc:+-${libc##*/}}}
+results=$dir/$parts
+mkdir -p "$results"
+if [[ -n $libc ]]; then
+  others=$(grep -l '^libc6 package: ' "$results"/* 2>/dev/null | xargs -r grep -L "from $libc\$" || true)
+  [[ -z $others ]] || { echo "$results holds parts run with another libc6 than $libc" >&2; exit 2; }
+fi
+# The check of the first sitting, kept with its results.
+if [[ ! -x $dir/${check##*/} ]]; then
+  cmake --build "$build" --target "${check##*/}"
+  cp "$check" "$dir/"
+fi
+check=$dir/${check##*/}
 
 # part I: runs part I of the check and writes its result.
 part() {
