@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The temperatura authors
 # SPDX-License-Identifier: MIT
-# Runs the printer check in full on a built preset, in PARTS parts
-# (print_check --part=I/PARTS) one after another, each on every core the
-# process may use, under the preset's qemu-user program; a sitting may stop
+# Runs the printer check (or with --read the reader check) in full on a
+# built preset, in PARTS parts (print_check --part=I/PARTS), one after
+# another, each on every core the process may use (a reader's part takes
+# one, so those run side by side), under the preset's qemu-user program;
+# a sitting may stop
 # anywhere, and the next starts at the first part with no result. Each
 # part's result is written as it ends, to DIR/PARTS/I: "part I/PARTS: N
 # values, M mismatches, S s", the C library that ran, and with a mismatch
