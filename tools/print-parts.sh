@@ -4,13 +4,13 @@
 # Runs the printer check (or with --read the reader check) in full on a
 # built preset, in PARTS parts (print_check --part=I/PARTS), one after
 # another, each on every core the process may use (a reader's part takes
-# one, so those run side by side), under the preset's qemu-user program;
-# a sitting may stop anywhere, and the next starts at the first part with
-# no result. Each
-# part's result is written as it ends, to DIR/PARTS/I: "part I/PARTS: N
-# values, M mismatches, S s", the C library that ran, and with a mismatch
-# the check's own lines, which name the value and the text printed. At the
-# end it sums the parts. Nothing in CI runs it: the full runs take hours.
+# one, so those run side by side), under the preset's qemu-user program; a
+# sitting may stop anywhere, and the next starts at the first part with no
+# result. Each part's result is written as it ends, to DIR/PARTS/I: "part
+# I/PARTS: N values, M mismatches, S s", the C library that ran, and with a
+# mismatch the check's own lines, which name the value and the text printed.
+# At the end it sums the parts. Nothing in CI runs it: the full runs take
+# hours.
 #   --read          the reader check instead (read_check, "texts").
 #   --libc CODENAME the check linked as the Debian package's program is,
 #                   run with that Debian release's own libc6 of the
