@@ -23,7 +23,15 @@
 # Debian release has no packages for ARCH at all (Debian 13 has no mipsel
 # or mips64el), or its mirror does not hold them, it says so on standard
 # error and ends with status 3.
+#
+# With --libc CODENAME, it makes instead the C library that a dynamic
+# program meets on a system of that Debian release: its libc6 package
+# alone, of the release's point release (the version in its main suite),
+# or, where the mirror lacks that file, the newest it has, from the same
+# mirrors as this machine's release. It lives in CACHE/libc6-ARCH-VERSION;
+# a program runs with it under its loader (tests/proof/with-libc.sh).
 # Usage: bash cmake/debian-sysroot.sh ARCH CACHE
+#        bash cmake/debian-sysroot.sh --libc CODENAME ARCH CACHE
 #        bash cmake/debian-sysroot.sh --version    (the glibc version it takes)
 set -euo pipefail
 source "$(dirname "$0")/private-apt.sh"
@@ -35,30 +43,37 @@ point_release() {
   codename=$(machine_codename)
   apt-cache madison libc6-dev | awk -F' [|] ' -v suite=" $codename/main " 'index($3, suite) { print $2; exit }'
 }
-usage="usage: bash cmake/debian-sysroot.sh ARCH CACHE | --version"
+usage="usage: bash cmake/debian-sysroot.sh ARCH CACHE | --libc CODENAME ARCH CACHE | --version"
 if [[ ${1:-} == --version ]]; then
   point_release
   exit
 fi
+release=
+if [[ ${1:-} == --libc ]]; then
+  release=${2:-}
+  shift 2 || true
+fi
 (($# == 2)) || { echo "$usage" >&2; exit 2; }
 
 arch=$1
-version=$(point_release)
-[[ -n $version ]] || { echo "no libc6-dev in this machine's apt sources for its release" >&2; exit 1; }
-dir=$2/$arch-$version
-if [[ -e $dir/.made ]]; then
-  echo "$dir"
-  exit 0
+codename=${release:-$(machine_codename)}
+if [[ -z $release ]]; then
+  version=$(point_release)
+  [[ -n $version ]] || { echo "no libc6-dev in this machine's apt sources for its release" >&2; exit 1; }
+  dir=$2/$arch-$version
+  if [[ -e $dir/.made ]]; then
+    echo "$dir"
+    exit 0
+  fi
 fi
 mkdir -p "$2"
-work=$(mktemp -d "$dir.new.XXXXXX")
+work=$(mktemp -d "$2/.new.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 apt=$work/apt root=$work/root
 mkdir -p "$apt/debs" "$root/.packages"
 updated=0
-private_apt "$apt" deb "$arch" || updated=$?
+private_apt "$apt" deb "$arch" "$release" || updated=$?
 # The release's Release file lists the architectures it has packages for.
-codename=$(machine_codename)
 architectures=$(cat "$apt"/lists/*_dists_"${codename}"_*Release 2>/dev/null | sed -n 's/^Architectures: //p')
 if [[ -n $architectures && " $architectures " != *" $arch "* ]]; then
   echo "Debian $codename has no $arch packages" >&2
@@ -67,8 +82,31 @@ fi
 ((updated == 0)) ||
   { echo "cannot read the package lists for $arch from this machine's apt sources" >&2; exit 1; }
 
-echo "== sysroot for $arch: glibc $version from Debian's packages" >&2
-for package in "libc6-dev:$arch=$version" "libc6:$arch=$version" "linux-libc-dev:$arch" "libgcc-s1:$arch"; do
+if [[ -n $release ]]; then
+  # The point release's libc6, or the newest the mirror has, first listed.
+  versions=$(apt-cache "${apt_options[@]}" madison "libc6:$arch" |
+    awk -F' [|] ' -v suite=" $release/main " 'index($3, suite) { print $2 } !index($3, suite) { rest = rest $2 "\n" }
+      END { printf "%s", rest }')
+  [[ -n $versions ]] || { echo "Debian $release has no libc6 for $arch on this machine's mirror" >&2; exit 3; }
+  for version in $versions; do
+    dir=$2/libc6-$arch-$version
+    if [[ -e $dir/.made ]]; then
+      echo "$dir"
+      exit 0
+    fi
+    (cd "$apt/debs" && apt-get "${apt_options[@]}" download "libc6:$arch=$version" >"$apt/fetch" 2>&1) && break
+    grep -q ' 404 ' "$apt/fetch" || { cat "$apt/fetch" >&2; exit 1; }
+    echo "this machine's mirror has no libc6:$arch=$version; the next newest" >&2
+    rm -f "$apt"/debs/*
+  done
+  compgen -G "$apt/debs/*.deb" >/dev/null || { echo "this machine's mirror has no libc6 of $release for $arch" >&2; exit 3; }
+  echo "== libc6 $version of Debian $release for $arch" >&2
+  packages=()
+else
+  echo "== sysroot for $arch: glibc $version from Debian's packages" >&2
+  packages=("libc6-dev:$arch=$version" "libc6:$arch=$version" "linux-libc-dev:$arch" "libgcc-s1:$arch")
+fi
+for package in "${packages[@]}"; do
   : >"$apt/fetch"
   (cd "$apt/debs" && apt-get "${apt_options[@]}" download "$package" >"$apt/fetch" 2>&1) && continue
   # A mirror that keeps only part of the archive lists what it does not

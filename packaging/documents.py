@@ -188,6 +188,21 @@ DEBIAN_RELEASES = [
 WASI_PREVIEW_1 = "wasi_snapshot_preview1"
 
 
+def proven_libc6(deb_arch):
+    """What a .deb of architecture deb_arch is proven with, for its row: the
+    libc6 packages that the printer check ran with in full and found no
+    mismatch, as docs/targets.md's table of those runs lists them."""
+    with open(os.path.join(ROOT, "docs", "targets.md"), encoding="utf-8") as f:
+        text = f.read()
+    rows = zip(*(markdown.column(text, h) for h in ("architecture", "libc6 package", "check", "checked", "mismatches")))
+    proven = [libc6 for arch, libc6, check, checked, mismatches in rows
+              if arch == deb_arch and check == "printer" and checked.startswith("all ") and mismatches == "0"]
+    if not proven:
+        return "its printing not yet proven with any Debian release's own libc6"
+    return (f"its printing proven on every value with libc6 {' and '.join(proven)} (docs/targets.md); "
+            "not yet with a newer glibc")
+
+
 def describe(release, entry):
     """A line for the index: what the file of a manifest's entry (or the
     source's, of kind "source") is and what it needs."""
@@ -217,7 +232,8 @@ def describe(release, entry):
         installs = " and ".join(d for d, glibc, archs in DEBIAN_RELEASES if glibc >= wanted and deb_arch in archs)
         installs = installs or f"neither Debian 12 nor 13, which have no {deb_arch}"
         return (f"| `{name}` | Debian, {arch}; `dpkg --print-architecture`: {deb_arch} | {mode} | {installs} "
-                f"(Depends: {depends}): the system's C library, which apt updates; Linux {kernel} or later |")
+                f"(Depends: {depends}): the system's C library, which apt updates, {proven_libc6(deb_arch)}; "
+                f"Linux {kernel} or later |")
     if entry["arch"] == "wasm32-wasi":
         with zipfile.ZipFile(path) as z:
             member = next(n for n in z.namelist() if n.endswith("/temperatura.wasm"))

@@ -4,8 +4,9 @@
 // inputs the same way: a sweep over every bit pattern, or every STRIDE-th,
 // or one part of them, split across all cores with progress on standard
 // error; the digest's terms and tallies; the record of failures and the
-// verdict line; and the arguments they take. Used by the digest, the
-// exhaustive check against MPFR, and the printer and reader checks.
+// verdict line, after the C library that ran; and the arguments they take.
+// Used by the digest, the exhaustive check against MPFR, and the printer
+// and reader checks.
 #ifndef TEMPERATURA_SWEEP_H
 #define TEMPERATURA_SWEEP_H
 
@@ -29,6 +30,11 @@
 #define isatty _isatty
 #else
 #include <unistd.h>
+#endif
+
+// glibc says which version of it runs the check, static or shared.
+#ifdef __GLIBC__
+#include <gnu/libc-version.h>
 #endif
 
 #include "bits.h"
@@ -111,6 +117,10 @@ struct Failures {
 // Prints the verdict of a check of `count` things (values, texts); returns
 // the exit status.
 inline int verdict(const char* what, std::uint64_t count, const char* things, const Failures& f) {
+#ifdef __GLIBC__
+  // The C library whose printf and strtof were checked, as it says itself.
+  std::printf("C library: glibc %s\n", gnu_get_libc_version());
+#endif
   std::printf("%s: %llu %s, %llu mismatches\n", what, static_cast<unsigned long long>(count),
               things, static_cast<unsigned long long>(f.count));
   if (f.count == 0) {
