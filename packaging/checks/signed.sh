@@ -78,13 +78,17 @@ echo "signed with $published; INDEX.md's check passes and names the release"
 
 # The repository signed again half a day later, as the maintainers do each
 # week: Release has the later Date, and Valid-Until 14 days after it, as
-# docs/release.md says; every other file of the release, SHA256SUMS and its
-# signature too, stays as it was, and the check still passes.
+# docs/release.md says, and readable by all though signed under umask 077;
+# every other file of the release, SHA256SUMS and its signature too, stays
+# as it was, and the check still passes. A list that is not the one
+# SHA256SUMS holds, changed or added, is not signed, and named.
 others() { (cd "$release" && find . -type f ! -path './dists/stable/*Release*' -exec sha256sum {} + | LC_ALL=C sort); }
 released() { date -d "$(sed -n "s/^$1: //p" "$release/dists/stable/Release")" +%s; }
 before=$(others) first=$(released Date)
-GNUPGHOME=$maintainer faketime -f +12h bash "$source/packaging/sign.sh" --repository "$release" \
-  check@temperatura.invalid >/dev/null
+(umask 077 && GNUPGHOME=$maintainer faketime -f +12h bash "$source/packaging/sign.sh" --repository "$release" \
+  check@temperatura.invalid >/dev/null)
+[[ $(stat -c %a "$release/dists/stable/Release" "$release/dists/stable/InRelease") == $'644\n644' ]] ||
+  fail "the repository signed under umask 077 is not readable by all"
 [[ $(others) == "$before" ]] || fail "signing the repository again changed the release's other files"
 (($(released Date) >= first + 12 * 60 * 60)) || fail "the repository signed again has its old Date"
 (($(released Valid-Until) - $(released Date) == 14 * 24 * 60 * 60)) ||
@@ -93,6 +97,16 @@ grep -qxF "$(grep "^Date: " "$release/dists/stable/Release")" "$release/dists/st
   fail "InRelease is not of the new Release"
 check || fail "the release, its repository signed again, fails the check: $(cat "$work/said")"
 echo "the repository signed again, 12 hours later: its Date later, valid 14 days, the release's other files the same"
+list=$release/dists/stable/main/binary-amd64/Packages
+for changed in "$list" "$list.xz"; do
+  cp -a "$release/dists/stable" "$work/suite"
+  echo "a package more" >>"$changed"
+  ! GNUPGHOME=$maintainer bash "$source/packaging/sign.sh" --repository "$release" check@temperatura.invalid \
+    >/dev/null 2>"$work/said" || fail "the repository was signed again over $changed"
+  grep -qxF "$changed is not the list SHA256SUMS holds" "$work/said" || fail "the signing did not name $changed: $(cat "$work/said")"
+  rm -r "$release/dists/stable" && mv "$work/suite" "$release/dists/stable"
+done
+echo "a list changed or added: the repository is not signed again, the list named"
 
 digits="fingerprint= is not 40 hexadecimal digits (spaces aside)"
 refused "$digits" $'\n'"$published"
