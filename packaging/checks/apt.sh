@@ -69,13 +69,13 @@ publish() {
   bash "$source/packaging/sign.sh" "$repo" check@temperatura.invalid
 }
 # The repository's Release written again by apt-ftparchive, with no
-# Valid-Until and the Origin given, and signed by the key in GNUPGHOME, as
+# Valid-Until and the Origin and Label given, and signed by the key in GNUPGHOME, as
 # the key's holder could, at the time given (faketime's offset) or now.
 forge() {
   local suite=$repo/dists/stable arch at=()
   [[ -z ${2-} ]] || at=(faketime -f "$2")
   arch=$(dpkg-deb --field "$deb" Architecture)
-  "${at[@]}" apt-ftparchive -o "APT::FTPArchive::Release::Origin=$1" -o APT::FTPArchive::Release::Suite=stable \
+  "${at[@]}" apt-ftparchive -o "APT::FTPArchive::Release::Origin=$1" -o "APT::FTPArchive::Release::Label=$1" -o APT::FTPArchive::Release::Suite=stable \
     -o APT::FTPArchive::Release::Codename=stable -o APT::FTPArchive::Release::Components=main \
     -o "APT::FTPArchive::Release::Architectures=$arch" release "$suite" >"$work/Release"
   mv "$work/Release" "$suite/Release"
@@ -204,12 +204,13 @@ echo "apt-get upgrade: $older to $version"
 # temperatura, is never installed from it, nor when its Release says it
 # is Debian's: the preferences file gives the repository's host's other
 # packages priority -1. Without that file apt would take it, which shows
-# the fixture holds the fault.
+# the fixture holds the fault. apt-get update is allowed the change of
+# Origin, as a new user's first one would take it.
 repack 99.0 "$work/bash.deb" bash
 for origin in temperatura Debian; do
   GNUPGHOME=$work/maintainer publish "$deb" "$work/bash.deb" >/dev/null
   [[ $origin == temperatura ]] || GNUPGHOME=$work/maintainer forge "$origin"
-  apt_get update
+  apt_get update --allow-releaseinfo-change
   apt_get --simulate upgrade
   ! grep -E '^Inst ' "$work/apt" || fail "apt-get upgrade would take a package from the repository of Origin $origin"
   apt_get --simulate install bash
@@ -227,7 +228,7 @@ echo "a bash 99.0 in the repository, its Origin temperatura or Debian: apt-get u
 repack 1.0 "$work/other.deb" temperatura-other
 repack "$version+other" "$work/depends.deb" temperatura temperatura-other
 GNUPGHOME=$work/maintainer publish "$work/depends.deb" "$work/other.deb" >/dev/null
-apt_get update
+apt_get update --allow-releaseinfo-change
 apt_get --simulate install temperatura >/dev/null && fail "apt-get install takes temperatura-other from the repository"
 grep -qF "Depends: temperatura-other" "$work/apt" || fail "apt-get did not name the dependency: $(cat "$work/apt")"
 apt_get install -y temperatura >/dev/null || true
