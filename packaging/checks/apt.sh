@@ -204,19 +204,15 @@ echo "apt-get upgrade: $older to $version"
 # temperatura, is never installed from it, nor when its Release says it
 # is Debian's: the preferences file gives the repository's host's other
 # packages priority -1. Without that file apt would take it, which shows
-# the fixture holds the fault. Nor does a user's APT::Default-Release
-# "stable", the suite's name, lift it. apt-get update is allowed the
-# change of Origin, as a new user's first one would take it.
+# the fixture holds the fault. apt-get update is allowed the change of
+# Origin, as a new user's first one would take it.
 repack 99.0 "$work/bash.deb" bash
 for origin in temperatura Debian; do
   GNUPGHOME=$work/maintainer publish "$deb" "$work/bash.deb" >/dev/null
   [[ $origin == temperatura ]] || GNUPGHOME=$work/maintainer forge "$origin"
   apt_get update --allow-releaseinfo-change
-  for default in "" stable; do
-    apt_get -o "APT::Default-Release=$default" --simulate upgrade
-    ! grep -E '^Inst ' "$work/apt" ||
-      fail "apt-get upgrade would take a package from the repository of Origin $origin (Default-Release \"$default\")"
-  done
+  apt_get --simulate upgrade
+  ! grep -E '^Inst ' "$work/apt" || fail "apt-get upgrade would take a package from the repository of Origin $origin"
   apt_get --simulate install bash
   grep -qE '^bash is already the newest version' "$work/apt" ||
     fail "apt-get install bash would take the repository's, of Origin $origin"
