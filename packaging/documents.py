@@ -111,14 +111,17 @@ def write_buildinfo(release, commit, version, epoch, source, builds):
 # of their own, with the fingerprint and the version the maintainers
 # publish: the fingerprint must be 40 hexadecimal digits; the key the
 # release holds goes into a keyring of its own, in a new folder removed at
-# the end. gpg's verdict is taken whole: a GOODSIG, a VALIDSIG whose
-# primary key's fingerprint (its 10th field) is that fingerprint, compared
-# as a string, and none of the lines of a bad signature or of a revoked or
-# expired key. Then the folder is checked whole: every file SHA256SUMS lists
-# is there with its checksum, and every entry, of any kind or name, is a
-# listed file, one of their folders, or one of the files that check the
-# release (CHECKS); last, BUILDINFO, which the checksums cover, must name
-# the version expected. Each failure says in one line what failed; a pass
+# the end. Before any program reads a file, which a pipe or a link to
+# /dev/zero would hold up for ever, the folder is checked whole:
+# SHA256SUMS, its signature and the key are regular files, and every
+# entry, of any kind or name, is a listed file (a regular one), one of
+# their folders, or one of the files that check the release (CHECKS).
+# gpg's verdict is then taken whole: a GOODSIG, a VALIDSIG whose primary
+# key's fingerprint (its 10th field) is that fingerprint, compared as a
+# string, and none of the lines of a bad signature or of a revoked or
+# expired key. Every listed file is there with its checksum; last,
+# BUILDINFO, which the checksums cover, must have one Version line, the
+# version expected. Each failure says in one line what failed; a pass
 # names the release. gpg, not gpgv, which Debian 13 no longer installs with
 # apt. docs/release.md prints the same lines, as the maintainers publish them.
 CHECK = [
@@ -131,6 +134,17 @@ CHECK = [
     "  command -v gpg >/dev/null || fail \"gpg is not installed\"",
     "  home=$(mktemp -d) || fail \"no folder for the keyring\"",
     "  trap 'rm -rf \"$home\"' EXIT",
+    "  for f in SHA256SUMS SHA256SUMS.asc signing-key.asc; do",
+    "    [ -f \"$f\" ] && [ ! -h \"$f\" ] || fail \"$f is missing, or not a regular file\"",
+    "  done",
+    "  awk '{ f = substr($0, 67); print \"file ./\" f; while (sub(/\\/[^\\/]*$/, \"\", f)) print \"folder ./\" f }",
+    "    END { n = split(\"SHA256SUMS SHA256SUMS.asc signing-key.asc dists/stable/Release dists/stable/InRelease \" \\",
+    "      \"dists/stable/Release.gpg\", own, \" \"); for (i = 1; i <= n; i++) print \"file ./\" own[i] }' SHA256SUMS >\"$home/may\"",
+    "  [ -z \"$(find . -name '*[[:cntrl:]]*')\" ] || fail \"a name here holds a line break or another control character\"",
+    "  find . -mindepth 1 | while IFS= read -r e; do",
+    "    if [ -h \"$e\" ]; then k='link'; elif [ -d \"$e\" ]; then k='folder'; elif [ -f \"$e\" ]; then k='file'; else k='entry'; fi",
+    "    grep -qxF -- \"$k $e\" \"$home/may\" || fail \"SHA256SUMS lists no $k ${e#./}\"",
+    "  done || exit 1",
     "  gpg --batch --no-autostart --homedir \"$home\" --import signing-key.asc 2>/dev/null ||",
     "    fail \"signing-key.asc holds no key that gpg reads\"",
     "  signed=$(gpg --batch --no-autostart --homedir \"$home\" --status-fd 1 --verify SHA256SUMS.asc SHA256SUMS \\",
@@ -142,14 +156,7 @@ CHECK = [
     "    gpg:*) fail \"SHA256SUMS.asc is no good signature of SHA256SUMS by the valid key $fpr ($signed)\" ;;",
     "  esac",
     "  sha256sum --quiet --strict -c SHA256SUMS || fail \"a file is missing or not the one SHA256SUMS lists (named above)\"",
-    "  awk '{ f = substr($0, 67); print \"file ./\" f; while (sub(/\\/[^\\/]*$/, \"\", f)) print \"folder ./\" f }",
-    "    END { n = split(\"SHA256SUMS SHA256SUMS.asc signing-key.asc dists/stable/Release dists/stable/InRelease \" \\",
-    "      \"dists/stable/Release.gpg\", own, \" \"); for (i = 1; i <= n; i++) print \"file ./\" own[i] }' SHA256SUMS >\"$home/may\"",
-    "  [ -z \"$(find . -name '*[[:cntrl:]]*')\" ] || fail \"a name here holds a line break or another control character\"",
-    "  find . -mindepth 1 | while IFS= read -r e; do",
-    "    if [ -h \"$e\" ]; then k='link'; elif [ -d \"$e\" ]; then k='folder'; elif [ -f \"$e\" ]; then k='file'; else k='entry'; fi",
-    "    grep -qxF -- \"$k $e\" \"$home/may\" || fail \"SHA256SUMS lists no $k ${e#./}\"",
-    "  done || exit 1",
+    "  [ \"$(grep -c '^Version: ' BUILDINFO)\" = 1 ] || fail \"BUILDINFO has not one Version line\"",
     "  found=$(sed -n 's/^Version: //p' BUILDINFO)",
     "  [ \"$found\" = \"$version\" ] || fail \"this is temperatura $found, not $version\"",
     "  echo \"check: good: temperatura $found, commit $(sed -n 's/^Commit: //p' BUILDINFO), signed on $signed by $fpr\"",

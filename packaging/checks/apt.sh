@@ -14,8 +14,10 @@
 # version ~older), apt-get upgrade brings this one; and the README's
 # removal leaves nothing behind. apt refuses a newer version in the
 # repository signed again by another key of the same user ID, a .deb
-# changed in it, and the repository signed with a Valid-Until past; and
-# takes no bash from it, though it lists a newer one.
+# changed in it, the repository signed with a Valid-Until past, and one
+# signed 20 days ago with none; takes no bash from it, though it lists a
+# newer one and its Release says it is Debian's; and no temperatura that
+# depends on a package only it lists.
 # It adds a repository to the system and installs into it, so it runs only
 # on a system that is the tests' own, as tools/debian.sh makes them, fresh,
 # of Debian 12 and 13 (/etc/temperatura-tests-own-system says so).
@@ -48,11 +50,13 @@ finish() {
 }
 trap finish EXIT
 
-# A package of another name or version, its files those of this one.
+# A package of another name or version, its files those of this one,
+# depending on the package given too.
 repack() {
   rm -rf "$work/tree"
   dpkg-deb --raw-extract "$deb" "$work/tree"
   sed -i "s/^Version: .*/Version: $1/; s/^Package: .*/Package: ${3:-temperatura}/" "$work/tree/DEBIAN/control"
+  [[ -z ${4-} ]] || sed -i "s/^Depends: .*/&, $4/" "$work/tree/DEBIAN/control"
   dpkg-deb --root-owner-group --build "$work/tree" "$2" >/dev/null
 }
 # The repository of the packages given, signed by the key in GNUPGHOME, as
@@ -60,9 +64,23 @@ repack() {
 publish() {
   rm -rf "${repo:?}"/*
   cp "$@" "$repo/"
-  : >"$repo/SHA256SUMS"
   bash "$source/packaging/repository.sh" "$repo" >/dev/null
+  (cd "$repo" && find dists -type f -exec sha256sum {} + >SHA256SUMS)
   bash "$source/packaging/sign.sh" "$repo" check@temperatura.invalid
+}
+# The repository's Release written again by apt-ftparchive, with no
+# Valid-Until and the Origin and Label given, and signed by the key in GNUPGHOME, as
+# the key's holder could, at the time given (faketime's offset) or now.
+forge() {
+  local suite=$repo/dists/stable arch at=()
+  [[ -z ${2-} ]] || at=(faketime -f "$2")
+  arch=$(dpkg-deb --field "$deb" Architecture)
+  "${at[@]}" apt-ftparchive -o "APT::FTPArchive::Release::Origin=$1" -o "APT::FTPArchive::Release::Label=$1" -o APT::FTPArchive::Release::Suite=stable \
+    -o APT::FTPArchive::Release::Codename=stable -o APT::FTPArchive::Release::Components=main \
+    -o "APT::FTPArchive::Release::Architectures=$arch" release "$suite" >"$work/Release"
+  mv "$work/Release" "$suite/Release"
+  "${at[@]}" gpg --batch --yes --armor --clearsign --output "$suite/InRelease" "$suite/Release"
+  "${at[@]}" gpg --batch --yes --armor --detach-sign --output "$suite/Release.gpg" "$suite/Release"
 }
 # The maintainer's key is made 30 days ago, valid for 60, so that it can
 # sign a repository 20 days ago, whose Valid-Until has passed.
@@ -183,21 +201,39 @@ apt_get install -y --only-upgrade temperatura
 echo "apt-get upgrade: $older to $version"
 
 # A bash of a far higher version, in the signed repository beside
-# temperatura, is never installed from it: the preferences file gives the
-# repository's other packages priority 1. Without that file apt would
-# take it, which shows the fixture holds the fault.
+# temperatura, is never installed from it, nor when its Release says it
+# is Debian's: the preferences file gives the repository's host's other
+# packages priority -1. Without that file apt would take it, which shows
+# the fixture holds the fault. apt-get update is allowed the change of
+# Origin, as a new user's first one would take it.
 repack 99.0 "$work/bash.deb" bash
-GNUPGHOME=$work/maintainer publish "$deb" "$work/bash.deb" >/dev/null
-apt_get update
-apt_get --simulate upgrade
-! grep -E '^Inst ' "$work/apt" || fail "apt-get upgrade would take a package from the repository"
-apt_get --simulate install bash
-grep -qE '^bash is already the newest version' "$work/apt" || fail "apt-get install bash would take the repository's"
+for origin in temperatura Debian; do
+  GNUPGHOME=$work/maintainer publish "$deb" "$work/bash.deb" >/dev/null
+  [[ $origin == temperatura ]] || GNUPGHOME=$work/maintainer forge "$origin"
+  apt_get update --allow-releaseinfo-change
+  apt_get --simulate upgrade
+  ! grep -E '^Inst ' "$work/apt" || fail "apt-get upgrade would take a package from the repository of Origin $origin"
+  apt_get --simulate install bash
+  grep -qE '^bash is already the newest version' "$work/apt" ||
+    fail "apt-get install bash would take the repository's, of Origin $origin"
+done
 sudo mv "$preferences" "$work/preferences"
 apt_get --simulate upgrade
 sudo mv "$work/preferences" "$preferences"
 grep -qF "Inst bash [" "$work/apt" || fail "without the preferences file, the repository's bash 99.0 is not taken, so its test shows nothing"
-echo "a bash 99.0 in the repository: apt-get upgrade and install bash take none of it (without the preferences file, upgrade would)"
+echo "a bash 99.0 in the repository, its Origin temperatura or Debian: apt-get upgrade and install bash take none of it (without the preferences file, upgrade would)"
+
+# A newer temperatura that depends on a package the repository alone
+# lists: apt installs neither, since that package may not come from it.
+repack 1.0 "$work/other.deb" temperatura-other
+repack "$version+other" "$work/depends.deb" temperatura temperatura-other
+GNUPGHOME=$work/maintainer publish "$work/depends.deb" "$work/other.deb" >/dev/null
+apt_get update --allow-releaseinfo-change
+apt_get --simulate install temperatura >/dev/null && fail "apt-get install takes temperatura-other from the repository"
+grep -qF "Depends: temperatura-other" "$work/apt" || fail "apt-get did not name the dependency: $(cat "$work/apt")"
+apt_get install -y temperatura >/dev/null || true
+[[ $(installed) == "install ok installed $version" ]] || fail "the version that depends on temperatura-other was installed: $(installed)"
+echo "a temperatura that depends on a package the repository alone lists: refused"
 
 # A newer version, signed by another key of the same user ID, whose public
 # key has joined the installed key file: the source's fingerprint turns it away.
@@ -225,6 +261,18 @@ refusal=$(grep -E "^E: .*127\.0\.0\.1:$port.* is expired" "$work/apt" | head -1)
 apt_get install -y --only-upgrade temperatura >/dev/null || true
 [[ $(installed) == "install ok installed $version" ]] || fail "the expired repository's version was installed: $(installed)"
 echo "a newer version in a repository signed with a Valid-Until past: refused ($refusal)"
+
+# The same, its Release signed by the key with no Valid-Until, 20 days
+# ago: the source's Valid-Until-Max, 15 days, refuses it.
+GNUPGHOME=$work/maintainer publish "$work/stale.deb" >/dev/null
+GNUPGHOME=$work/maintainer forge temperatura -20d
+! grep -q '^Valid-Until' "$repo/dists/stable/Release" || fail "the forged Release has a Valid-Until"
+apt_get update >/dev/null && fail "apt-get update took a repository signed 20 days ago with no Valid-Until"
+refusal=$(grep -E "^E: .*127\.0\.0\.1:$port.* is expired" "$work/apt" | head -1) ||
+  fail "apt-get update did not say the repository expired: $(cat "$work/apt")"
+apt_get install -y --only-upgrade temperatura >/dev/null || true
+[[ $(installed) == "install ok installed $version" ]] || fail "the replayed repository's version was installed: $(installed)"
+echo "a newer version in a repository signed 20 days ago with no Valid-Until: refused ($refusal)"
 
 # The genuine repository, its package served with one byte changed, its
 # size the same: the install is refused, and nothing is installed.

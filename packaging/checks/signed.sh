@@ -6,9 +6,10 @@
 # publishes, run as written with the fingerprint and version the
 # maintainers publish, passes and names the release's version and commit.
 # It fails, saying why in one line, on each forgery: a fingerprint that is
-# not 40 hexadecimal digits; a version not given, or not the release's; an
-# entry SHA256SUMS does not list, of any kind or name; a listed file
-# missing, changed, or a link; a changed SHA256SUMS; SHA256SUMS signed
+# not 40 hexadecimal digits; a version not given, or not the release's;
+# BUILDINFO without one Version line; an entry SHA256SUMS does not list, of
+# any kind or name; a listed file missing, changed, a link or a pipe; the
+# check's own files as a pipe or a link; a changed SHA256SUMS; SHA256SUMS signed
 # again by another key of the same name, put in the release as its key,
 # over a forged .deb; the key revoked; a signature by a key expired since.
 # No run leaves its keyring folder.
@@ -55,11 +56,12 @@ block=$(debian_python "$source/tools/markdown.py" code-block "$release/INDEX.md"
 
 # The user's block, in dash, in the release's folder, with the fingerprint
 # and version given (the published ones by default); what it said is in
-# $work/said. No run leaves a folder in its TMPDIR.
+# $work/said. No run leaves a folder in its TMPDIR. One that hangs, on a
+# pipe or an endless file, is stopped after a minute and so fails.
 mkdir "$work/tmp"
 check() {
   (cd "$release" && GNUPGHOME=$user TMPDIR=$work/tmp fingerprint=${1-$published} version=${2-$version} \
-    dash -c "$block" >"$work/said" 2>&1)
+    timeout 60 dash -c "$block" >"$work/said" 2>&1)
   local status=$?
   [[ -z $(ls -A "$work/tmp") ]] || fail "the check left $(ls -A "$work/tmp") in its TMPDIR"
   return $status
@@ -76,13 +78,17 @@ echo "signed with $published; INDEX.md's check passes and names the release"
 
 # The repository signed again half a day later, as the maintainers do each
 # week: Release has the later Date, and Valid-Until 14 days after it, as
-# docs/release.md says; every other file of the release, SHA256SUMS and its
-# signature too, stays as it was, and the check still passes.
+# docs/release.md says, and readable by all though signed under umask 077;
+# every other file of the release, SHA256SUMS and its signature too, stays
+# as it was, and the check still passes. A list that is not the one
+# SHA256SUMS holds, changed or added, is not signed, and named.
 others() { (cd "$release" && find . -type f ! -path './dists/stable/*Release*' -exec sha256sum {} + | LC_ALL=C sort); }
 released() { date -d "$(sed -n "s/^$1: //p" "$release/dists/stable/Release")" +%s; }
 before=$(others) first=$(released Date)
-GNUPGHOME=$maintainer faketime -f +12h bash "$source/packaging/sign.sh" --repository "$release" \
-  check@temperatura.invalid >/dev/null
+(umask 077 && GNUPGHOME=$maintainer faketime -f +12h bash "$source/packaging/sign.sh" --repository "$release" \
+  check@temperatura.invalid >/dev/null)
+[[ $(stat -c %a "$release/dists/stable/Release" "$release/dists/stable/InRelease") == $'644\n644' ]] ||
+  fail "the repository signed under umask 077 is not readable by all"
 [[ $(others) == "$before" ]] || fail "signing the repository again changed the release's other files"
 (($(released Date) >= first + 12 * 60 * 60)) || fail "the repository signed again has its old Date"
 (($(released Valid-Until) - $(released Date) == 14 * 24 * 60 * 60)) ||
@@ -91,6 +97,16 @@ grep -qxF "$(grep "^Date: " "$release/dists/stable/Release")" "$release/dists/st
   fail "InRelease is not of the new Release"
 check || fail "the release, its repository signed again, fails the check: $(cat "$work/said")"
 echo "the repository signed again, 12 hours later: its Date later, valid 14 days, the release's other files the same"
+list=$release/dists/stable/main/binary-amd64/Packages
+for changed in "$list" "$list.xz"; do
+  cp -a "$release/dists/stable" "$work/suite"
+  echo "a package more" >>"$changed"
+  ! GNUPGHOME=$maintainer bash "$source/packaging/sign.sh" --repository "$release" check@temperatura.invalid \
+    >/dev/null 2>"$work/said" || fail "the repository was signed again over $changed"
+  grep -qxF "$changed is not the list SHA256SUMS holds" "$work/said" || fail "the signing did not name $changed: $(cat "$work/said")"
+  rm -r "$release/dists/stable" && mv "$work/suite" "$release/dists/stable"
+done
+echo "a list changed or added: the repository is not signed again, the list named"
 
 digits="fingerprint= is not 40 hexadecimal digits (spaces aside)"
 refused "$digits" $'\n'"$published"
@@ -106,6 +122,17 @@ refused "this is temperatura $version, not 1.4.0" "$published" 1.4.0
 refused "version= is not a version, such as 1.5.0" "$published" ""
 echo "another version expected, and none: each refused, the first naming the version found"
 
+# BUILDINFO with two Version lines, or none, listed and signed.
+cp "$release/BUILDINFO" "$work/buildinfo"
+for versions in "Version: $version"$'\n'"Version: 1.4.0" ""; do
+  { grep -v '^Version: ' "$work/buildinfo"; [[ -z $versions ]] || echo "$versions"; } >"$release/BUILDINFO"
+  sums && GNUPGHOME=$maintainer bash "$source/packaging/sign.sh" "$release" check@temperatura.invalid >/dev/null
+  refused "BUILDINFO has not one Version line"
+done
+cp "$work/buildinfo" "$release/BUILDINFO"
+sums && GNUPGHOME=$maintainer bash "$source/packaging/sign.sh" "$release" check@temperatura.invalid >/dev/null
+echo "BUILDINFO with two Version lines, and with none: each refused"
+
 # The folder whole: each entry below, added, fails the check with its line.
 # Columns: the kind made, its path, the kind the check names.
 entries=(
@@ -116,6 +143,8 @@ entries=(
   "file Temperatura_${version}_amd64.deb file"
   "file dists/stable/main/binary-amd64/Packages.xz file"
   "listed-link temperatura-$version.tar.gz link"
+  "listed-fifo temperatura-$version.tar.gz entry"
+  "listed-zero temperatura-$version.tar.gz link"
 )
 for row in "${entries[@]}"; do
   read -r made path named <<<"$row"
@@ -125,20 +154,32 @@ for row in "${entries[@]}"; do
     file) echo "an extra" >"$release/$path" ;;
     # A listed file as a link to a copy of itself, its checksum the same.
     listed-link) mv "$release/$path" "$work/copy" && ln -s "$work/copy" "$release/$path" ;;
+    # A listed file as a pipe, and as a link to an endless file, which
+    # would hold up whatever reads them.
+    listed-fifo) mv "$release/$path" "$work/copy" && mkfifo "$release/$path" ;;
+    listed-zero) mv "$release/$path" "$work/copy" && ln -s /dev/zero "$release/$path" ;;
   esac
   refused "SHA256SUMS lists no $named $path"
   rm -r "${release:?}/$path"
-  [[ $made != listed-link ]] || mv "$work/copy" "$release/$path"
+  [[ $made != listed-* ]] || mv "$work/copy" "$release/$path"
+done
+# The check's own files, as a pipe and as a link to an endless file.
+for row in "fifo SHA256SUMS.asc" "zero signing-key.asc" "zero SHA256SUMS"; do
+  read -r made path <<<"$row"
+  mv "$release/$path" "$work/copy"
+  if [[ $made == fifo ]]; then mkfifo "$release/$path"; else ln -s /dev/zero "$release/$path"; fi
+  refused "$path is missing, or not a regular file"
+  rm "$release/$path" && mv "$work/copy" "$release/$path"
 done
 touch "$release/temperatura-$version.tar.gz"$'\n'"BUILDINFO"
 refused "a name here holds a line break or another control character"
 rm "$release/temperatura-$version.tar.gz"$'\n'"BUILDINFO"
 check || fail "the release, its added entries gone, fails: $(cat "$work/said")"
-echo "${#entries[@]} entries unlisted (a folder, links, files of any name), and a name with a line break: each refused"
+echo "${#entries[@]} entries unlisted (a folder, links, files of any name, a listed file as a link or pipe), the check's own files as a pipe or link, and a name with a line break: each refused"
 
-mv "$release/temperatura-$version.tar.gz" "$release/temperatura-$version (1).tar.gz"
+mv "$release/temperatura-$version.tar.gz" "$work/copy"
 refused "a file is missing or not the one SHA256SUMS lists (named above)"
-mv "$release/temperatura-$version (1).tar.gz" "$release/temperatura-$version.tar.gz"
+mv "$work/copy" "$release/temperatura-$version.tar.gz"
 echo "changed" >>"$release/sources/glibc.dsc"
 refused "a file is missing or not the one SHA256SUMS lists (named above)"
 good_signature="SHA256SUMS.asc is no good signature of SHA256SUMS by the valid key"
