@@ -237,7 +237,7 @@ def describe(release, entry):
                     wanted = tuple(int(n) for n in relation["version"][1].split("-")[0].split(".")[:2])
         deb_arch = control["Architecture"]
         installs = " and ".join(d for d, glibc, archs in DEBIAN_RELEASES if glibc >= wanted and deb_arch in archs)
-        installs = installs or f"neither Debian 12 nor 13, which have no {deb_arch}"
+        installs = installs or f"no release of Debian here (12 and 13 have no {deb_arch})"
         return (f"| `{name}` | Debian, {arch}; `dpkg --print-architecture`: {deb_arch} | {mode} | {installs} "
                 f"(Depends: {depends}): the system's C library, which apt updates, {proven_libc6(deb_arch)}; "
                 f"Linux {kernel} or later |")

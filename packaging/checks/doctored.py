@@ -25,13 +25,13 @@ from package import ROOT, release_file  # noqa: E402
 from build import build_value  # noqa: E402
 
 
-def stops(check, wanted):
-    """The check stops with a message that holds wanted."""
+def stops(check, *wanted):
+    """The check stops with a message that holds one of wanted."""
     try:
         check()
     except SystemExit as stop:
-        if wanted not in str(stop.code):
-            sys.exit(f"doctored: the check stopped with {stop.code!r}, which does not say {wanted!r}")
+        if not any(w in str(stop.code) for w in wanted):
+            sys.exit(f"doctored: the check stopped with {stop.code!r}, which does not say {wanted[0]!r}")
         print(f"doctored: stopped, as it must: {stop.code}")
         return
     sys.exit(f"doctored: the check passed a document that it must stop at ({wanted})")
@@ -61,9 +61,11 @@ with tempfile.TemporaryDirectory() as release:
     print(written.check_index(release), spdx.check(release, pairs, documents.CHECKS), sep="\n")
 
     index, document = os.path.join(release, "INDEX.md"), os.path.join(release, release_file(version, ".spdx"))
-    # The first artifact's first component: linked into nothing once its one relationship is gone.
+    # The first artifact's first component: linked into nothing once its one
+    # relationship is gone, or, where another artifact holds it too (riscv64's
+    # tar.gz and .deb hold the cross glibc's start files), no longer to this one.
     doctor(document, r"^Relationship: \S+ STATIC_LINK (\S+)\n", "")
-    stops(lambda: spdx.check(release, pairs, documents.CHECKS), "into no artifact")
+    stops(lambda: spdx.check(release, pairs, documents.CHECKS), "into no artifact", "does not relate to it")
     doctor(document, r"^Relationship: SPDXRef-DOCUMENT DESCRIBES (SPDXRef-File-\d+)\n", "")
     stops(lambda: spdx.check(release, pairs, documents.CHECKS), "is described")
     doctor(index, r"Linux \d+\.\d+\.\d+ or later", "Linux 1.0.0 or later")
