@@ -8,7 +8,7 @@
 // a link, so that what is read, compared and removed is the object found,
 // never what a name points to a moment later. Usage:
 //   install-identity own BUILD NAME...       make BUILD/NAME files, as BUILD's owner
-//   install-identity writing LOG PATH FOLDERS  before a file is written: make its folders
+//   install-identity writing LOG PATH FOLDERS GIVEN  before a file is written: make its folders
 //   install-identity wrote CMAKE LOG PATH    after: log its identity and its folders'
 //   install-identity remove CMAKE BUILD      the uninstall, by BUILD/install_log.txt
 #include <fcntl.h>
@@ -233,9 +233,8 @@ Fd step(int folder, const std::string& name, const std::string& at, const Walk& 
   return next;
 }
 
-// Walks from the root folder to the folder that holds PATH's last name.
-Way walk(const std::string& path, const Walk& how) {
-  Way way;
+// The names of PATH, in order, without the empty ones.
+std::vector<std::string> names_of(const std::string& path) {
   std::vector<std::string> names;
   std::istringstream parts(path);
   for (std::string name; std::getline(parts, name, '/');) {
@@ -243,6 +242,13 @@ Way walk(const std::string& path, const Walk& how) {
       names.push_back(name);
     }
   }
+  return names;
+}
+
+// Walks from the root folder to the folder that holds PATH's last name.
+Way walk(const std::string& path, const Walk& how) {
+  Way way;
+  const std::vector<std::string> names = names_of(path);
   const bool plain = std::none_of(names.begin(), names.end(),
                                   [](const std::string& n) { return n == "." || n == ".."; });
   if (path.empty() || path[0] != '/' || names.empty() || !plain) {
@@ -258,6 +264,91 @@ Way walk(const std::string& path, const Walk& how) {
   }
   way.name = names.back();
   return way;
+}
+
+// Opens the root folder into WAY, or says why root may not start there.
+std::string from_root(Way& way) {
+  way.folder = Fd(open("/", kFolderFlags));
+  Stat st{};
+  if (!way.folder.ok() || fstat(way.folder.get(), &st) != 0) {
+    return "/: " + why();
+  }
+  const std::string who = others_who_write(st);
+  return who.empty() ? "" : "/ may be written by " + who + ", and root does not act through it";
+}
+
+// Follows the link LINK, found at NAME in WAY's folder with stat ST, as
+// the kernel does: its target's names go AHEAD (the next last), and an
+// absolute target starts again from the root folder, AT (the folder
+// reached) with it. Says why root may not follow it, or "".
+std::string follow(Way& way, const std::string& name, const Stat& st, std::string& at,
+                   std::vector<std::string>& ahead) {
+  std::string link = at;
+  link += "/";
+  link += name;
+  if (st.st_uid != 0) {
+    return link + " is a link of user " + std::to_string(st.st_uid) +
+           ", and root does not follow it";
+  }
+  std::vector<char> target(static_cast<std::size_t>(st.st_size) + 1);
+  const ssize_t got = readlinkat(way.folder.get(), name.c_str(), target.data(), target.size());
+  if (got <= 0 || static_cast<std::size_t>(got) >= target.size()) {
+    return link + ": a link that cannot be read";
+  }
+  const std::string to(target.data(), static_cast<std::size_t>(got));
+  const std::vector<std::string> names = names_of(to);
+  ahead.insert(ahead.end(), names.rbegin(), names.rend());
+  if (to[0] != '/') {
+    return "";
+  }
+  at.clear();
+  return from_root(way);
+}
+
+// Why PATH, as given (CMake writes by it, not by the path resolved), may
+// lead root where another user chooses, or "" if it may not: its folders
+// are walked a name at a time from the root folder, each link met followed
+// as the kernel follows it, and each folder on the way, the links' ways
+// among them, must pass the rule of the resolved path, each link be
+// root's. The last name is not followed: CMake writes a file in place of
+// a link there. A name missing ends the walk: the install makes the rest.
+std::string given_way(const std::string& path) {
+  if (geteuid() != 0) {
+    return "";
+  }
+  // As many links as the kernel follows in one path before it gives up.
+  constexpr int kMostLinks = 40;
+  std::vector<std::string> ahead = names_of(path);  // the names still to walk, the next last
+  if (path.empty() || path[0] != '/' || ahead.empty()) {
+    return "not an absolute path";
+  }
+  ahead.pop_back();
+  std::reverse(ahead.begin(), ahead.end());
+  Way way;
+  std::string at;  // the folder reached, as the kernel resolved it
+  std::string shut = from_root(way);
+  for (int links = 0; shut.empty() && !ahead.empty() && way.folder.ok();) {
+    const std::string name = ahead.back();
+    ahead.pop_back();
+    Stat st{};
+    if (name == "..") {
+      at = at.substr(0, at.rfind('/'));
+    } else if (name == "." ||
+               (fstatat(way.folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(st.st_mode))) {
+      shut = name == "."            ? ""
+             : ++links > kMostLinks ? path + ": too many links"
+                                    : follow(way, name, st, at, ahead);
+      continue;
+    } else {
+      at += "/";
+      at += name;
+    }
+    // A name missing (way.gone) is no folder of anyone's: the install makes it.
+    way.folder = step(way.folder.get(), name, at.empty() ? "/" : at, Walk{}, way);
+    shut = way.blocked;
+  }
+  return shut;
 }
 
 // The SHA-256 of an open regular file, in hex, by CMake's own command, which
@@ -389,8 +480,13 @@ int own(const std::string& build, const std::vector<std::string>& names) {
 // Before PATH is written: makes the folders it needs, each logged before it
 // is made (first the FOLDERS, a line each, that a `..` passes through,
 // which CMake would make), then logs the file; refuses a way that is not
-// safe to write by.
-int writing(const std::string& log_path, const std::string& path, const std::string& folders) {
+// safe to write by, as resolved (PATH) and as CMake writes by it (GIVEN).
+int writing(const std::string& log_path, const std::string& path, const std::string& folders,
+            const std::string& given) {
+  if (const std::string shut = given_way(given); !shut.empty()) {
+    std::fprintf(stderr, "cannot install %s: %s\n", given.c_str(), shut.c_str());
+    return 1;
+  }
   const Fd log = open_log(log_path);
   if (!log.ok()) {
     std::fprintf(stderr, "cannot write the install log %s: %s\n", log_path.c_str(), why().c_str());
@@ -766,8 +862,8 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[0] == "own") {
     return own(args[1], {args.begin() + 2, args.end()});
   }
-  if (args.size() == 4 && args[0] == "writing") {
-    return writing(args[1], args[2], args[3]);
+  if (args.size() == 5 && args[0] == "writing") {
+    return writing(args[1], args[2], args[3], args[4]);
   }
   if (args.size() == 4 && args[0] == "wrote") {
     return wrote(args[1], args[2], args[3]);
