@@ -183,17 +183,41 @@ bool append(int log, const std::string& lines) {
   return write(log, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
 }
 
+// Logs to LOG what the folder NAME in FOLDER, just made at path AT, is:
+// the uninstall removes no folder the log names as made without it.
+bool log_made(int log, int folder, const std::string& name, const std::string& at) {
+  const Fd made(openat(folder, name.c_str(), kFolderFlags));
+  Stat st{};
+  return made.ok() && fstat(made.get(), &st) == 0 &&
+         append(log, "folder " + text(identity_of(st, made.get(), "")) + " " + at + "\n");
+}
+
+// Makes the folder NAME in FOLDER, at path AT, logged to LOG before and
+// what it is after; false, saying why in WAY, where it could not.
+bool make(int log, int folder, const std::string& name, const std::string& at, Way& way) {
+  if (!append(log, "making " + at + "\n")) {
+    way.blocked = "cannot write the log: " + why();
+    return false;
+  }
+  // One that another made meanwhile (EEXIST) is not logged as this one's.
+  const bool made = mkdirat(folder, name.c_str(), 0777) == 0;
+  if (!made && errno != EEXIST) {
+    way.blocked = "cannot make " + at + ": " + why();
+    return false;
+  }
+  if (made && !log_made(log, folder, name, at)) {
+    way.blocked = "cannot log what " + at + " is: " + why();
+    return false;
+  }
+  return true;
+}
+
 // Opens the folder NAME in FOLDER, at path AT, by the rules of HOW (made
 // first where it is missing and HOW says so), or says in WAY why not.
 Fd step(int folder, const std::string& name, const std::string& at, const Walk& how, Way& way) {
   Fd next(openat(folder, name.c_str(), kFolderFlags));
   if (!next.ok() && errno == ENOENT && how.make_log >= 0) {
-    if (!append(how.make_log, "making " + at + "\n")) {
-      way.blocked = "cannot write the log: " + why();
-      return Fd();
-    }
-    if (mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) {
-      way.blocked = "cannot make " + at + ": " + why();
+    if (!make(how.make_log, folder, name, at, way)) {
       return Fd();
     }
     next = Fd(openat(folder, name.c_str(), kFolderFlags));
@@ -500,7 +524,8 @@ int writing(const std::string& log_path, const std::string& path, const std::str
     Stat st{};
     if (way.blocked.empty() && fstatat(way.folder.get(), way.name.c_str(), &st, 0) != 0 &&
         (!append(log.get(), "making " + folder + "\n") ||
-         mkdirat(way.folder.get(), way.name.c_str(), 0777) != 0)) {
+         mkdirat(way.folder.get(), way.name.c_str(), 0777) != 0 ||
+         !log_made(log.get(), way.folder.get(), way.name, folder))) {
       std::fprintf(stderr, "cannot make %s: %s\n", folder.c_str(), why().c_str());
       return 1;
     }
@@ -565,6 +590,7 @@ class Log {
   std::map<std::string, Identity> folders;
   std::vector<std::string> made;
   std::set<std::string> removed;
+  std::vector<std::string> unread;  // the lines that are none the log holds
 
   // Takes in one line of the log; false if it is not one that the log holds.
   bool take(const std::string& line) {
@@ -638,9 +664,15 @@ std::optional<Log> read_log(int build, const std::string& log_path) {
   Log log;
   std::istringstream lines(all);
   for (std::string line; std::getline(lines, line);) {
-    // Only a write cut short (a full disk) leaves such a line: it names nothing.
-    if (!line.empty() && !log.take(line)) {
+    if (line.empty() || log.take(line)) {
+      continue;
+    }
+    // A write cut short (a full disk) leaves the last line without its end:
+    // it names nothing. Any other line the installs did not write.
+    if (lines.eof() && all.back() != '\n') {
       std::printf("-- Passed over a line of the log that is not whole: %s\n", line.c_str());
+    } else {
+      log.unread.push_back(line);
     }
   }
   return log;
@@ -739,9 +771,11 @@ class Uninstall {
     if (!way.blocked.empty()) {
       std::printf("-- Kept: %s/, as %s\n", folder.c_str(), way.blocked.c_str());
       left = true;
+    } else if (known == log_.folders.end()) {
+      std::printf("-- Kept: %s/, which the log says an install made, but not what it was\n",
+                  folder.c_str());
     } else if (!S_ISDIR(st.st_mode) ||
-               (known != log_.folders.end() &&
-                !same(known->second, identity_of(st, way.folder.get(), way.name.c_str())))) {
+               !same(known->second, identity_of(st, way.folder.get(), way.name.c_str()))) {
       // Where this uninstall went through the folder, it was moved while it ran.
       const bool moved = reached_.count(folder) != 0;
       std::printf("-- Kept: %s, %s, where the install made a folder\n", folder.c_str(),
@@ -837,6 +871,10 @@ int uninstall(const std::string& cmake, const std::string& build_path) {
                    [&](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
   for (const std::string& folder : made) {
     undo.folder(folder);
+  }
+  for (const std::string& line : log->unread) {
+    std::printf("-- The log holds a line that no install wrote: %s\n", line.c_str());
+    undo.left = true;
   }
   if (undo.left) {
     std::printf("-- The log stays, for another try once that is mended: %s\n", log_path.c_str());

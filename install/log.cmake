@@ -9,7 +9,7 @@
 # this file). It makes the file's missing folders and logs it, a line each:
 #   making PATH                   a folder it is about to make
 #   writing PATH                  a file the install is about to write
-#   folder ID PATH                a folder on a written file's way, as found then
+#   folder ID PATH                a folder just made, or on a written file's way, as found then
 #   wrote ID SHA256 PATH          a file the install has written, and what it holds
 #   removed PATH                  what an uninstall that kept the log removed
 # ID being the object's device, inode, owner and birth time (0 where the
