@@ -8,7 +8,7 @@
 // a link, so that what is read, compared and removed is the object found,
 // never what a name points to a moment later. Usage:
 //   install-identity own BUILD NAME...       make BUILD/NAME files, as BUILD's owner
-//   install-identity writing LOG PATH FOLDERS  before a file is written: make its folders
+//   install-identity writing LOG PATH FOLDERS GIVEN  before a file is written: make its folders
 //   install-identity wrote CMAKE LOG PATH    after: log its identity and its folders'
 //   install-identity remove CMAKE BUILD      the uninstall, by BUILD/install_log.txt
 #include <fcntl.h>
@@ -183,17 +183,41 @@ bool append(int log, const std::string& lines) {
   return write(log, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
 }
 
+// Logs to LOG what the folder NAME in FOLDER, just made at path AT, is:
+// the uninstall removes no folder the log names as made without it.
+bool log_made(int log, int folder, const std::string& name, const std::string& at) {
+  const Fd made(openat(folder, name.c_str(), kFolderFlags));
+  Stat st{};
+  return made.ok() && fstat(made.get(), &st) == 0 &&
+         append(log, "folder " + text(identity_of(st, made.get(), "")) + " " + at + "\n");
+}
+
+// Makes the folder NAME in FOLDER, at path AT, logged to LOG before and
+// what it is after; false, saying why in WAY, where it could not.
+bool make(int log, int folder, const std::string& name, const std::string& at, Way& way) {
+  if (!append(log, "making " + at + "\n")) {
+    way.blocked = "cannot write the log: " + why();
+    return false;
+  }
+  // One that another made meanwhile (EEXIST) is not logged as this one's.
+  const bool made = mkdirat(folder, name.c_str(), 0777) == 0;
+  if (!made && errno != EEXIST) {
+    way.blocked = "cannot make " + at + ": " + why();
+    return false;
+  }
+  if (made && !log_made(log, folder, name, at)) {
+    way.blocked = "cannot log what " + at + " is: " + why();
+    return false;
+  }
+  return true;
+}
+
 // Opens the folder NAME in FOLDER, at path AT, by the rules of HOW (made
 // first where it is missing and HOW says so), or says in WAY why not.
 Fd step(int folder, const std::string& name, const std::string& at, const Walk& how, Way& way) {
   Fd next(openat(folder, name.c_str(), kFolderFlags));
   if (!next.ok() && errno == ENOENT && how.make_log >= 0) {
-    if (!append(how.make_log, "making " + at + "\n")) {
-      way.blocked = "cannot write the log: " + why();
-      return Fd();
-    }
-    if (mkdirat(folder, name.c_str(), 0777) != 0 && errno != EEXIST) {
-      way.blocked = "cannot make " + at + ": " + why();
+    if (!make(how.make_log, folder, name, at, way)) {
       return Fd();
     }
     next = Fd(openat(folder, name.c_str(), kFolderFlags));
@@ -233,9 +257,8 @@ Fd step(int folder, const std::string& name, const std::string& at, const Walk& 
   return next;
 }
 
-// Walks from the root folder to the folder that holds PATH's last name.
-Way walk(const std::string& path, const Walk& how) {
-  Way way;
+// The names of PATH, in order, without the empty ones.
+std::vector<std::string> names_of(const std::string& path) {
   std::vector<std::string> names;
   std::istringstream parts(path);
   for (std::string name; std::getline(parts, name, '/');) {
@@ -243,6 +266,13 @@ Way walk(const std::string& path, const Walk& how) {
       names.push_back(name);
     }
   }
+  return names;
+}
+
+// Walks from the root folder to the folder that holds PATH's last name.
+Way walk(const std::string& path, const Walk& how) {
+  Way way;
+  const std::vector<std::string> names = names_of(path);
   const bool plain = std::none_of(names.begin(), names.end(),
                                   [](const std::string& n) { return n == "." || n == ".."; });
   if (path.empty() || path[0] != '/' || names.empty() || !plain) {
@@ -258,6 +288,91 @@ Way walk(const std::string& path, const Walk& how) {
   }
   way.name = names.back();
   return way;
+}
+
+// Opens the root folder into WAY, or says why root may not start there.
+std::string from_root(Way& way) {
+  way.folder = Fd(open("/", kFolderFlags));
+  Stat st{};
+  if (!way.folder.ok() || fstat(way.folder.get(), &st) != 0) {
+    return "/: " + why();
+  }
+  const std::string who = others_who_write(st);
+  return who.empty() ? "" : "/ may be written by " + who + ", and root does not act through it";
+}
+
+// Follows the link LINK, found at NAME in WAY's folder with stat ST, as
+// the kernel does: its target's names go AHEAD (the next last), and an
+// absolute target starts again from the root folder, AT (the folder
+// reached) with it. Says why root may not follow it, or "".
+std::string follow(Way& way, const std::string& name, const Stat& st, std::string& at,
+                   std::vector<std::string>& ahead) {
+  std::string link = at;
+  link += "/";
+  link += name;
+  if (st.st_uid != 0) {
+    return link + " is a link of user " + std::to_string(st.st_uid) +
+           ", and root does not follow it";
+  }
+  std::vector<char> target(static_cast<std::size_t>(st.st_size) + 1);
+  const ssize_t got = readlinkat(way.folder.get(), name.c_str(), target.data(), target.size());
+  if (got <= 0 || static_cast<std::size_t>(got) >= target.size()) {
+    return link + ": a link that cannot be read";
+  }
+  const std::string to(target.data(), static_cast<std::size_t>(got));
+  const std::vector<std::string> names = names_of(to);
+  ahead.insert(ahead.end(), names.rbegin(), names.rend());
+  if (to[0] != '/') {
+    return "";
+  }
+  at.clear();
+  return from_root(way);
+}
+
+// Why PATH, as given (CMake writes by it, not by the path resolved), may
+// lead root where another user chooses, or "" if it may not: its folders
+// are walked a name at a time from the root folder, each link met followed
+// as the kernel follows it, and each folder on the way, the links' ways
+// among them, must pass the rule of the resolved path, each link be
+// root's. The last name is not followed: CMake writes a file in place of
+// a link there. A name missing ends the walk: the install makes the rest.
+std::string given_way(const std::string& path) {
+  if (geteuid() != 0) {
+    return "";
+  }
+  // As many links as the kernel follows in one path before it gives up.
+  constexpr int kMostLinks = 40;
+  std::vector<std::string> ahead = names_of(path);  // the names still to walk, the next last
+  if (path.empty() || path[0] != '/' || ahead.empty()) {
+    return "not an absolute path";
+  }
+  ahead.pop_back();
+  std::reverse(ahead.begin(), ahead.end());
+  Way way;
+  std::string at;  // the folder reached, as the kernel resolved it
+  std::string shut = from_root(way);
+  for (int links = 0; shut.empty() && !ahead.empty() && way.folder.ok();) {
+    const std::string name = ahead.back();
+    ahead.pop_back();
+    Stat st{};
+    if (name == "..") {
+      at = at.substr(0, at.rfind('/'));
+    } else if (name == "." ||
+               (fstatat(way.folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(st.st_mode))) {
+      shut = name == "."            ? ""
+             : ++links > kMostLinks ? path + ": too many links"
+                                    : follow(way, name, st, at, ahead);
+      continue;
+    } else {
+      at += "/";
+      at += name;
+    }
+    // A name missing (way.gone) is no folder of anyone's: the install makes it.
+    way.folder = step(way.folder.get(), name, at.empty() ? "/" : at, Walk{}, way);
+    shut = way.blocked;
+  }
+  return shut;
 }
 
 // The SHA-256 of an open regular file, in hex, by CMake's own command, which
@@ -389,8 +504,13 @@ int own(const std::string& build, const std::vector<std::string>& names) {
 // Before PATH is written: makes the folders it needs, each logged before it
 // is made (first the FOLDERS, a line each, that a `..` passes through,
 // which CMake would make), then logs the file; refuses a way that is not
-// safe to write by.
-int writing(const std::string& log_path, const std::string& path, const std::string& folders) {
+// safe to write by, as resolved (PATH) and as CMake writes by it (GIVEN).
+int writing(const std::string& log_path, const std::string& path, const std::string& folders,
+            const std::string& given) {
+  if (const std::string shut = given_way(given); !shut.empty()) {
+    std::fprintf(stderr, "cannot install %s: %s\n", given.c_str(), shut.c_str());
+    return 1;
+  }
   const Fd log = open_log(log_path);
   if (!log.ok()) {
     std::fprintf(stderr, "cannot write the install log %s: %s\n", log_path.c_str(), why().c_str());
@@ -404,7 +524,8 @@ int writing(const std::string& log_path, const std::string& path, const std::str
     Stat st{};
     if (way.blocked.empty() && fstatat(way.folder.get(), way.name.c_str(), &st, 0) != 0 &&
         (!append(log.get(), "making " + folder + "\n") ||
-         mkdirat(way.folder.get(), way.name.c_str(), 0777) != 0)) {
+         mkdirat(way.folder.get(), way.name.c_str(), 0777) != 0 ||
+         !log_made(log.get(), way.folder.get(), way.name, folder))) {
       std::fprintf(stderr, "cannot make %s: %s\n", folder.c_str(), why().c_str());
       return 1;
     }
@@ -469,6 +590,7 @@ class Log {
   std::map<std::string, Identity> folders;
   std::vector<std::string> made;
   std::set<std::string> removed;
+  std::vector<std::string> unread;  // the lines that are none the log holds
 
   // Takes in one line of the log; false if it is not one that the log holds.
   bool take(const std::string& line) {
@@ -542,9 +664,15 @@ std::optional<Log> read_log(int build, const std::string& log_path) {
   Log log;
   std::istringstream lines(all);
   for (std::string line; std::getline(lines, line);) {
-    // Only a write cut short (a full disk) leaves such a line: it names nothing.
-    if (!line.empty() && !log.take(line)) {
+    if (line.empty() || log.take(line)) {
+      continue;
+    }
+    // A write cut short (a full disk) leaves the last line without its end:
+    // it names nothing. Any other line the installs did not write.
+    if (lines.eof() && all.back() != '\n') {
       std::printf("-- Passed over a line of the log that is not whole: %s\n", line.c_str());
+    } else {
+      log.unread.push_back(line);
     }
   }
   return log;
@@ -643,9 +771,11 @@ class Uninstall {
     if (!way.blocked.empty()) {
       std::printf("-- Kept: %s/, as %s\n", folder.c_str(), way.blocked.c_str());
       left = true;
+    } else if (known == log_.folders.end()) {
+      std::printf("-- Kept: %s/, which the log says an install made, but not what it was\n",
+                  folder.c_str());
     } else if (!S_ISDIR(st.st_mode) ||
-               (known != log_.folders.end() &&
-                !same(known->second, identity_of(st, way.folder.get(), way.name.c_str())))) {
+               !same(known->second, identity_of(st, way.folder.get(), way.name.c_str()))) {
       // Where this uninstall went through the folder, it was moved while it ran.
       const bool moved = reached_.count(folder) != 0;
       std::printf("-- Kept: %s, %s, where the install made a folder\n", folder.c_str(),
@@ -742,6 +872,10 @@ int uninstall(const std::string& cmake, const std::string& build_path) {
   for (const std::string& folder : made) {
     undo.folder(folder);
   }
+  for (const std::string& line : log->unread) {
+    std::printf("-- The log holds a line that no install wrote: %s\n", line.c_str());
+    undo.left = true;
+  }
   if (undo.left) {
     std::printf("-- The log stays, for another try once that is mended: %s\n", log_path.c_str());
     return 1;
@@ -766,8 +900,8 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[0] == "own") {
     return own(args[1], {args.begin() + 2, args.end()});
   }
-  if (args.size() == 4 && args[0] == "writing") {
-    return writing(args[1], args[2], args[3]);
+  if (args.size() == 5 && args[0] == "writing") {
+    return writing(args[1], args[2], args[3], args[4]);
   }
   if (args.size() == 4 && args[0] == "wrote") {
     return wrote(args[1], args[2], args[3]);

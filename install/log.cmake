@@ -9,7 +9,7 @@
 # this file). It makes the file's missing folders and logs it, a line each:
 #   making PATH                   a folder it is about to make
 #   writing PATH                  a file the install is about to write
-#   folder ID PATH                a folder on a written file's way, as found then
+#   folder ID PATH                a folder just made, or on a written file's way, as found then
 #   wrote ID SHA256 PATH          a file the install has written, and what it holds
 #   removed PATH                  what an uninstall that kept the log removed
 # ID being the object's device, inode, owner and birth time (0 where the
@@ -46,7 +46,8 @@ set(ENV{CMAKE_INSTALL_ALWAYS} 1)
 # CMake's own list of the install is not read; the uninstall removes it.
 file(REMOVE "${LOG_DIR}/install_manifest.txt")
 
-# Sets OUT to where the kernel writes DESTINATION, and MADE to the folders
+# Sets OUT to where the kernel writes DESTINATION, GIVEN to the path CMake
+# writes it by (DESTDIR and the prefix joined, unresolved), and MADE to the folders
 # (a line each, as a path may hold a `;`) that writing it makes, those a
 # `..` passes through among them. As file(INSTALL) does, a relative
 # prefix or DESTDIR is the caller's folder's (CMAKE_CURRENT_SOURCE_DIR in
@@ -55,7 +56,7 @@ file(REMOVE "${LOG_DIR}/install_manifest.txt")
 # links; a name that does not exist yet is made as a real folder, so a
 # `..` after it goes back to where it was made. The last name is not
 # resolved: CMake writes a file in place of a link there.
-function(install_log_path destination out made)
+function(install_log_path destination out made given)
   set(path "${destination}")
   if(NOT IS_ABSOLUTE "${path}")
     set(path "${CMAKE_INSTALL_PREFIX}/${path}")
@@ -68,6 +69,7 @@ function(install_log_path destination out made)
     message(FATAL_ERROR "cannot install to a path with a newline in it, as the install log "
                         "holds a path a line: ${rest}")
   endif()
+  set(${given} "${rest}" PARENT_SCOPE)
   set(real "")
   set(folders "")
   while(NOT rest STREQUAL "")
@@ -103,8 +105,8 @@ endfunction()
 
 # Makes the folders that writing DESTINATION needs, and logs the file.
 function(install_log_writing destination)
-  install_log_path("${destination}" path folders)
-  execute_process(COMMAND "${IDENTITY}" writing "${install_log}" "${path}" "${folders}"
+  install_log_path("${destination}" path folders given)
+  execute_process(COMMAND "${IDENTITY}" writing "${install_log}" "${path}" "${folders}" "${given}"
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "the install stops before writing ${path}")
@@ -113,7 +115,7 @@ endfunction()
 
 # Logs what DESTINATION, just written, is and holds.
 function(install_log_wrote destination)
-  install_log_path("${destination}" path folders)
+  install_log_path("${destination}" path folders given)
   execute_process(COMMAND "${IDENTITY}" wrote "${CMAKE_COMMAND}" "${install_log}" "${path}"
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -10,7 +10,8 @@
 # folder that holds a file of the user's. An uninstall with no lists says
 # so and fails. A ~ that no shell expanded, and links at the lock and the
 # log, stop the install; a moved build's uninstall reads its own log, and
-# fails where it cannot remove it. A build without an uninstall (given
+# fails where it cannot remove it. As root, a prefix or DESTDIR by another
+# user's link or folder stops the install. A build without an uninstall (given
 # without-uninstall) is checked to install.
 # Usage: bash packaging/checks/install.sh BUILD_DIR [without-uninstall]
 source "$(dirname "$0")/common.sh"
@@ -168,3 +169,36 @@ fi
   fail "the moved build's uninstall did not remove its own install alone: $(tree "$work/old") $(tree "$work/new")"
 uninstall_from "$work/elsewhere"
 [[ ! -e $work/new ]] || fail "the uninstall left $(tree "$work/new")"
+
+# As root, the path as given (CMake writes by it, not by the path
+# resolved) is walked too: a prefix or DESTDIR that is another user's link,
+# in their folder or in root's, or root's link into their folder, stops the
+# install, named, before anything is written where any of them lead.
+if ((EUID == 0)); then
+  mkdir -p "$work/theirs" "$work/roots"
+  chown 65534 "$work/theirs"
+  ln -s "$work/roots" "$work/theirs/link"
+  ln -s "$work/roots" "$work/their-link"
+  ln -s "$work/theirs" "$work/root-link"
+  chown -h 65534 "$work/theirs/link" "$work/their-link"
+  rows=(
+    "|$work/theirs/link|$work/theirs may be written by user 65534"
+    "$work/theirs/link|/usr|$work/theirs may be written by user 65534"
+    "|$work/their-link|$work/their-link is a link of user 65534, and root does not follow it"
+    "$work/their-link|/usr|$work/their-link is a link of user 65534, and root does not follow it"
+    "|$work/root-link/p|$work/theirs may be written by user 65534"
+  )
+  for row in "${rows[@]}"; do
+    IFS='|' read -r destdir prefix reason <<<"$row"
+    status=0
+    DESTDIR=$destdir timeout "$limit" cmake --install "$build" --prefix "$prefix" >"$work/said" 2>&1 || status=$?
+    ((status != 0)) || fail "root's install with DESTDIR=$destdir, prefix $prefix ended with status 0"
+    [[ $(tr -s ' \n' '  ' <"$work/said") == *"cannot install $destdir$prefix/bin/$program: $reason"* ]] ||
+      fail "root's install with DESTDIR=$destdir, prefix $prefix did not say why it stopped: $(cat "$work/said")"
+    [[ -z $(find "$work/roots" "$work/theirs" -mindepth 1 ! -path "$work/theirs/link") ]] ||
+      fail "root's install with DESTDIR=$destdir, prefix $prefix wrote: $(tree "$work/roots") $(tree "$work/theirs")"
+  done
+  rm -f "$build/install_log.txt"
+else
+  echo "not root: root's install by a prefix or DESTDIR through another user's link or folder is not tried"
+fi

@@ -9,8 +9,8 @@
 # installs side by side and installs killed part way; with a file changed
 # or turned into a folder since the install; with links, copies, a FIFO, a
 # mount or another user's folder on the way, and a prefix swapped while it
-# runs; after a file cut short; two at once. What it keeps, it names with
-# the reason.
+# runs; after a file cut short; with a log edited by hand; two at once.
+# What it keeps, it names with the reason.
 # Usage: bash packaging/checks/uninstall.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 
@@ -254,6 +254,24 @@ said "Kept: $work/full/bin/$program, which an install began to write and did not
 rm "full/bin/$program"
 uninstall
 [[ ! -e full ]] || fail "once the file cut short was gone, the uninstall left $(tree full)"
+
+# A log edited by hand: a folder it says an install made, but not what it
+# was, is kept and named; a line that no install wrote is named, and the
+# uninstall fails, keeping the log; a last line cut short (a full disk)
+# names nothing, and is passed over.
+mkdir users
+for row in "0|making $work/users\n|Kept: $work/users/, which the log says an install made, but not what it was" \
+  "1|not a line of the log\n|The log holds a line that no install wrote: not a line of the log" \
+  "0|wrote 1 2|Passed over a line of the log that is not whole: wrote 1 2"; do
+  IFS='|' read -r expected line words <<<"$row"
+  cmake --install "$build" --prefix edited >/dev/null || fail "the install before editing its log failed"
+  printf '%b' "$line" >>"$build/install_log.txt"
+  uninstall_ends "$expected"
+  said "$words"
+  [[ -d users && ! -e edited ]] || fail "the uninstall of a log with '$line' left $(tree edited) or removed users/"
+  ((expected == 0)) || [[ -e $build/install_log.txt ]] || fail "the uninstall of a log with '$line' removed it"
+  rm -f "$build/install_log.txt"
+done
 
 # Two uninstalls at once: the second waits for the first, then says that
 # nothing is left. Both start while the lock is held, and are let go once
