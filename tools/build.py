@@ -3,12 +3,10 @@
 # SPDX-License-Identifier: MIT
 """What a configured build says: a variable of its CMake cache, or a fact of
 its record, build.json (written when it is configured; the shell sources
-its other form, build.sh); and the version that a source tree's project()
-names, before any build, and its copyright holder as LICENSE says: the one
-reader of each, for Python and, through tools/lib.sh, the shell scripts.
+its other form, build.sh); and a source tree's copyright holder as
+LICENSE says: the one reader of each, for Python and, through tools/lib.sh, the shell scripts.
 
 Usage: python3 tools/build.py command BUILD_DIR FILE   (FILE's compile command)
-       python3 tools/build.py version SOURCE_DIR
        python3 tools/build.py checked COMMAND...     (runs a CMake configure or build, as run() says)
 """
 import json
@@ -51,15 +49,6 @@ def compile_command(build, name):
     return entries[0]["command"]
 
 
-def project_version(source):
-    """The version in SOURCE/CMakeLists.txt's project(temperatura VERSION ...)."""
-    with open(os.path.join(source, "CMakeLists.txt"), encoding="utf-8") as f:
-        found = re.search(r"^project\(temperatura VERSION ([0-9.]+)", f.read(), flags=re.M)
-    if not found:
-        raise SystemExit(f"{source}/CMakeLists.txt names no version of temperatura")
-    return found.group(1)
-
-
 def copyright_holder(source):
     """Who holds the program's copyright, and since when, as LICENSE says
     ("2026 The temperatura authors")."""
@@ -89,8 +78,6 @@ def machine_arch():
 def main(argv):
     if argv[1:2] == ["checked"] and len(argv) > 2:
         run(argv[2:])
-    elif argv[1:2] == ["version"] and len(argv) == 3:
-        print(project_version(argv[2]))
     elif argv[1:2] == ["command"] and len(argv) == 4:
         print(compile_command(argv[2], argv[3]))
     else:

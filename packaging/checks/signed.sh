@@ -26,7 +26,8 @@ stop_agents() {
   rm -rf "$work"
 }
 trap stop_agents EXIT
-version=$(project_version "$source")
+# shellcheck disable=SC2154 # the record common.sh sources
+version=$build_version
 commit=0123456789abcdef0123456789abcdef01234567
 mkdir -p "$release/sources"
 # Downloads of no kind that the index describes, so that it has no program to read.
