@@ -11,11 +11,13 @@
 # this machine's own apt sources use, and kept for the next run; the committed
 # tree is cloned into it afresh each time. Needs root, for chroot and mount;
 # no mount or process outlives it.
+# With --system-only it makes the system, if it is not made yet, and ends.
 # Usage: bash tools/debian.sh RELEASE [--no-lint] [PRESET...]     (RELEASE: bookworm, trixie)
+#        bash tools/debian.sh RELEASE --system-only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/lib.sh
-release=${1:?usage: bash tools/debian.sh RELEASE [--no-lint] [PRESET...]}
+release=${1:?usage: bash tools/debian.sh RELEASE [--no-lint] [PRESET...] | RELEASE --system-only}
 shift
 ((EUID == 0)) || { echo "tools/debian.sh needs root, for chroot and mount" >&2; exit 2; }
 
@@ -30,6 +32,16 @@ fi
 bash tools/install-missing.sh debootstrap git python3 python3-markdown-it
 
 root=$PWD/build/debian/$release
+if [[ ! -e $root/.made ]]; then
+  rm -rf "$root"
+  mkdir -p "$root"
+  mirror=$(apt_mirror)
+  [[ -n $mirror ]] || { echo "no apt source for this machine's release" >&2; exit 1; }
+  echo "== debootstrap $release from this machine's mirror"
+  debootstrap --variant=minbase "$release" "$root" "$mirror" >"$root.log"
+  touch "$root/.made"
+fi
+[[ ${1:-} != --system-only ]] || exit 0
 clone=/root/temperatura
 
 # The README's commands: the first two code blocks of its build section
@@ -49,16 +61,6 @@ install_step=$(code_block "Install and uninstall" 1) uninstall_step=$(code_block
 own=${install_step#\$(command -v sudo) }
 own_uninstall=${uninstall_step#\$(command -v sudo) }
 steps=("$install_step" "$uninstall_step" "$own --prefix ~/.local" "$own_uninstall")
-
-if [[ ! -e $root/.made ]]; then
-  rm -rf "$root"
-  mkdir -p "$root"
-  mirror=$(apt_mirror)
-  [[ -n $mirror ]] || { echo "no apt source for this machine's release" >&2; exit 1; }
-  echo "== debootstrap $release from this machine's mirror"
-  debootstrap --variant=minbase "$release" "$root" "$mirror" >"$root.log"
-  touch "$root/.made"
-fi
 
 # A /dev of its own, with the devices a build and its tests use and a private
 # set of pseudo-terminals, so nothing of this machine's /dev is exposed.
@@ -82,6 +84,8 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 # not sync every file it unpacks to the disk, which on a busy machine is
 # much of the time an install of the tests' packages takes.
 echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/temperatura-unsafe-io"
+# Nor need man-db index every manual page after each install, as it would.
+chroot "$root" debconf-set-selections <<<'man-db man-db/auto-update boolean false'
 # The checks that add an apt source and install packages run only on a
 # system that says it is the tests' own.
 echo "made by tools/debian.sh for the tests alone" >"$root/etc/temperatura-tests-own-system"
