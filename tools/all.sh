@@ -20,7 +20,9 @@ presets=("$@")
 # The presets are read with Python's json, and the ports' compilers are
 # named by the triplets that dpkg-dev gives.
 bash tools/install-missing.sh python3 dpkg-dev
-mapfile -t packages < <(bash tools/packages.sh "${presets[@]}")
+no_lint=()
+$lint || no_lint=(--no-lint)
+mapfile -t packages < <(bash tools/packages.sh "${no_lint[@]}" "${presets[@]}")
 bash tools/install-missing.sh "${packages[@]}"
 
 # Formatting and lint, of every source file and script.
