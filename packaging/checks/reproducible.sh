@@ -88,7 +88,7 @@ done
 # SHA256SUMS lists every file of the release but itself, the signatures
 # and the key, the SPDX document, the apt repository's lists and sources/
 # among them.
-debian_python "$source/packaging/checks/written.py" release "$work/bb/dist"
+debian_python "$source/packaging/checks/written.py" release "$work/bb/dist" "$source_archive"
 # The source archive stands on its own: outside git, it builds and passes
 # its suite, where the checks of what a release makes from a commit skip,
 # and its checks of what ships take the artifacts it makes itself. A

@@ -96,11 +96,13 @@ def owned(build, paths):
     return owners
 
 
-def check(release, pairs, outside):
+def check(release, pairs, outside, source_name=None):
     """Checks the SPDX document of the folder release, which describes every
     file but itself and those outside it, and for each (artifact, build) of
-    pairs the artifact's relationships to what the build's program holds;
-    returns a line that says what was checked."""
+    pairs the artifact's relationships to what the build's program holds,
+    and, where the release holds its source archive (the file name source_name),
+    that each artifact is generated from it; returns a line that says what
+    was checked."""
     spdx = [n for n in os.listdir(release) if n.endswith(".spdx")]
     if len(spdx) != 1:
         fail(f"{release} holds {len(spdx)} SPDX documents, not one")
@@ -145,8 +147,9 @@ def check(release, pairs, outside):
     # generated from the source, where the release holds it; each
     # component is linked into an artifact.
     ids = {e["SPDXID"][0]: e for e in parts if "SPDXID" in e and "SPDXVersion" not in e}
-    source = [i for i, e in packages.items()
-              if re.fullmatch(r"\./temperatura-[0-9.]+\.tar\.gz", e.get("PackageFileName", [""])[0])]
+    source = [i for i, e in packages.items() if e.get("PackageFileName") == [f"./{source_name}"]]
+    if source_name and not source:
+        fail(f"the SPDX document has no package for the source archive {source_name}")
     for i, e in ids.items():
         file_name = (e.get("FileName") or e.get("PackageFileName") or [None])[0]
         facts = [(file_name, ["SPDXRef-DOCUMENT", "DESCRIBES", i], "described")]

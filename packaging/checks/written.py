@@ -20,8 +20,9 @@ Usage: python3 packaging/checks/written.py shipped BUILD_DIR KIND...
   Checks the link mode of the program that BUILD_DIR's tar.gz ships and
   what it holds; prints the tar.gz's path, the mode and the sources it
   holds (NAME=VERSION), one a line.
-       python3 packaging/checks/written.py release RELEASE_DIR
-  Checks a whole release's SPDX document and SHA256SUMS against its files.
+       python3 packaging/checks/written.py release RELEASE_DIR SOURCE_ARCHIVE
+  Checks a whole release's SPDX document and SHA256SUMS against its files;
+  SOURCE_ARCHIVE is the file name of its source archive.
 """
 import hashlib
 import json
@@ -229,14 +230,15 @@ def check_sums(release, excluded):
     return "SHA256SUMS: every file with its SHA-256"
 
 
-def check_documents(release, made):
+def check_documents(release, made, source):
     """Checks the release's documents as written, with the artifacts of the
-    manifest's entries made; returns a line for each document."""
+    manifest's entries made and the source archive named source; returns a
+    line for each document."""
     said = [check_index(release)]
     for e in made:
         check_notices(f"the notices of {e['file']}", shipped_notices(release, e), e["build"])
     said.append(f"the notices of {len(made)} artifacts name what their link maps hold")
-    said.append(spdx.check(release, [(e["file"], e["build"]) for e in made], documents.CHECKS))
+    said.append(spdx.check(release, [(e["file"], e["build"]) for e in made], documents.CHECKS, source))
     said.append(check_vex(release, made))
     return said
 
@@ -298,8 +300,8 @@ def main(argv):
         print("\n".join(check_shipped(argv[2], argv[3:])))
     elif len(argv) == 3 and argv[1] == "linkmode":
         print("\n".join(check_link_mode(argv[2])))
-    elif len(argv) == 3 and argv[1] == "release":
-        print(spdx.check(argv[2], [], documents.CHECKS), check_sums(argv[2], documents.CHECKS), sep="\n")
+    elif len(argv) == 4 and argv[1] == "release":
+        print(spdx.check(argv[2], [], documents.CHECKS, argv[3]), check_sums(argv[2], documents.CHECKS), sep="\n")
     else:
         sys.exit(__doc__[__doc__.index("Usage:"):])
 
