@@ -16,6 +16,7 @@ architectures by its own means.
 """
 import glob
 import hashlib
+import json
 import os
 import re
 import subprocess
@@ -73,11 +74,8 @@ def owned(build, paths):
     """The package that owns each path: in the build's sysroot, the package
     whose unpacked tree (.packages/NAME) holds it; elsewhere, this machine's,
     as dpkg says (/lib and /usr/lib being one)."""
-    sysroot = ""
-    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("TEMPERATURA_SYSROOT_DIR:"):
-                sysroot = line.rstrip("\n").split("=", 1)[1]
+    with open(os.path.join(build, "build.json"), encoding="utf-8") as f:
+        sysroot = json.load(f)["sysroot"]
     owners, machine = {}, {}
     for path in paths:
         if sysroot and path.startswith(sysroot + "/"):
@@ -94,6 +92,19 @@ def owned(build, paths):
         if not line.startswith("diversion ") and path in machine:
             owners.setdefault(machine[path], package.split(",")[0].split(":")[0])
     return owners
+
+
+def file_sums(release, excluded):
+    """The SHA-256 of every file of the folder release but those excluded, by
+    its path there, in the order os.walk finds them."""
+    sums = {}
+    for folder, _, files in os.walk(release):
+        for n in files:
+            path = os.path.relpath(os.path.join(folder, n), release)
+            if path not in excluded:
+                with open(os.path.join(release, path), "rb") as f:
+                    sums[path] = hashlib.sha256(f.read()).hexdigest()
+    return sums
 
 
 def check(release, pairs, outside, source_name=None):
@@ -116,16 +127,9 @@ def check(release, pairs, outside, source_name=None):
         sha256 = [s.split(": ", 1)[1] for s in sums if s.startswith("SHA256")]
         if name:
             described[name[2:]] = sha256[0] if sha256 else None
-    undescribed = (spdx[0], *outside)
-    for folder, _, files in os.walk(release):
-        for n in files:
-            path = os.path.relpath(os.path.join(folder, n), release)
-            if path in undescribed:
-                continue
-            with open(os.path.join(release, path), "rb") as f:
-                actual = hashlib.sha256(f.read()).hexdigest()
-            if described.get(path) != actual:
-                fail(f"the SPDX document gives {path} the SHA256 {described.get(path)}, not its {actual}")
+    for path, actual in file_sums(release, (spdx[0], *outside)).items():
+        if described.get(path) != actual:
+            fail(f"the SPDX document gives {path} the SHA256 {described.get(path)}, not its {actual}")
     used = set(re.findall(r"LicenseRef-[A-Za-z0-9.-]+", re.sub(r"<text>.*?</text>", "", text, flags=re.S)))
     defined = {e["LicenseID"][0] for e in parts if "LicenseID" in e and "ExtractedText" in e}
     if used - defined:

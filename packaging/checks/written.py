@@ -24,7 +24,6 @@ Usage: python3 packaging/checks/written.py shipped BUILD_DIR KIND...
   Checks a whole release's SPDX document and SHA256SUMS against its files;
   SOURCE_ARCHIVE is the file name of its source archive.
 """
-import hashlib
 import json
 import os
 import re
@@ -216,15 +215,9 @@ def check_sums(release, excluded):
     """SHA256SUMS lists every file of the folder but those excluded, each with its SHA-256."""
     with open(os.path.join(release, "SHA256SUMS"), encoding="utf-8") as f:
         listed = dict(reversed(line.rstrip("\n").split("  ", 1)) for line in f)
-    for folder, _, files in os.walk(release):
-        for n in files:
-            path = os.path.relpath(os.path.join(folder, n), release)
-            if path in excluded:
-                continue
-            with open(os.path.join(release, path), "rb") as f:
-                actual = hashlib.sha256(f.read()).hexdigest()
-            if listed.pop(path, None) != actual:
-                fail(f"SHA256SUMS does not list {path} with its SHA-256 {actual}")
+    for path, actual in spdx.file_sums(release, excluded).items():
+        if listed.pop(path, None) != actual:
+            fail(f"SHA256SUMS does not list {path} with its SHA-256 {actual}")
     if listed:
         fail(f"SHA256SUMS lists {', '.join(sorted(listed))}, which the release does not hold")
     return "SHA256SUMS: every file with its SHA-256"
