@@ -70,6 +70,8 @@ artifact() {
   listed=${listed%.json}.sh
   [[ -f $listed ]] || { echo "no $listed: package.artifacts makes it" >&2; return 1; }
   local -A artifacts=()
+  # shellcheck disable=SC2034 # the shell form sets it too; artifact() takes the paths alone
+  local artifacts_folder
   # shellcheck disable=SC1090 # the manifest's shell form
   source "$listed"
   local path=${artifacts["$build $1"]:-}

@@ -34,8 +34,11 @@ gpg --batch --quiet --passphrase '' --quick-gen-key "temperatura check <$key>" e
 # shellcheck disable=SC2154 # the record common.sh sources
 source_archive=temperatura-$build_version.tar.gz reference='' made=''
 if [[ -n ${TEMPERATURA_MANIFEST:-} ]]; then
-  made=$(debian_python "$source/packaging/manifest.py" folder "$build")
-  reference=${made%%$'\n'*}
+  declare -A artifacts=()
+  # shellcheck disable=SC1090 # the manifest's shell form (packaging/manifest.py)
+  source "${TEMPERATURA_MANIFEST%.json}.sh"
+  reference=$artifacts_folder
+  made=$(printf '%s\n' "${artifacts[@]##*/}")
 else
   git clone -q "$source" "$work/a"
   (umask 022 && TZ=UTC0 debian_python "$work/a/packaging/release.py" --no-tests --no-sources --sign "$key" \
