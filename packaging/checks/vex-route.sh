@@ -14,12 +14,11 @@
 # build's sysroot, Debian's libc6 for the architecture. The log must show
 # the loader's open of a file first, or it would show none of the programs'.
 # Usage: bash packaging/checks/vex-route.sh BUILD_DIR [EMULATOR...]
-source "$(dirname "$0")/common.sh"
 # shellcheck disable=SC2154 # the record common.sh sources
+source "$(dirname "$0")/common.sh"
 [[ -n $build_deb ]] || { echo "this build makes no .deb"; exit 77; }
 # The preset's qemu-user program; its -L is the sysroot's, not the preset's.
 emulator=${1:-} root=
-# shellcheck disable=SC2154 # the record common.sh sources
 if [[ -n $emulator ]]; then
   [[ -n $build_sysroot ]] || { echo "no sysroot of $build_arch's libc6 for the emulator's loader"; exit 77; }
   root=$build_sysroot
@@ -60,15 +59,15 @@ interpreter=$(readelf --program-headers "$deb" | sed -n 's/.*Requesting program 
 trace "$work/control" "$root$interpreter" /dev/null >/dev/null 2>&1 || true
 [[ $(path "$work/control") == */dev/null* ]] || fail "the log saw no open of the loader's: it would see none of the program's"
 
-# route PROGRAM NAME: the program, run so, fails its write, says why, and opens
-# no file at all if it names no library; if it does, only what its loader
-# opens before the program runs: its cache, /etc/ld.so.cache, then each
-# library the program names (NEEDED), as ldd finds them, but the loader. Under qemu -L the
-# sysroot has no cache, and the machine's own is read, of another
-# architecture: the loader then tries the files the cache names and its
-# own folders, so there an open of a file named as one of those libraries
-# may fail or be found of no use, and the last that succeeds must be the
-# file of one of the sysroot's Debian packages.
+# route PROGRAM NAME: the program, run so, fails its write, says why, and
+# opens no file at all if it names no library; if it does, only what its
+# loader opens before the program runs: its cache, /etc/ld.so.cache, then
+# each library the program names (NEEDED) but the loader, as ldd finds
+# them. Under qemu -L the sysroot has no cache, and the machine's own is
+# read, of another architecture: the loader then tries the files that
+# cache names and its own folders, so there an open of a file named as one
+# of those libraries may fail or be found of no use, and the last that
+# succeeds must be the file of one of the sysroot's Debian packages.
 route() {
   local program=$1 name=$2 status=0 needed file found expected=
   printf '1 37' | trace "$work/trace" "$program" >/dev/full 2>"$work/errors" || status=$?
