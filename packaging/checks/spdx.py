@@ -111,7 +111,7 @@ def check(release, pairs, outside, source_name=None):
     """Checks the SPDX document of the folder release, which describes every
     file but itself and those outside it, and for each (artifact, build) of
     pairs the artifact's relationships to what the build's program holds,
-    and, where the release holds its source archive (the file name source_name),
+    and, given the file name of the release's source archive (source_name),
     that each artifact is generated from it; returns a line that says what
     was checked."""
     spdx = [n for n in os.listdir(release) if n.endswith(".spdx")]
@@ -148,10 +148,10 @@ def check(release, pairs, outside, source_name=None):
     relationships = [r.split()[:3] for r in re.findall(r"^Relationship: (.*)$", text, flags=re.M)]
     packages = {e["SPDXID"][0]: e for e in parts if "PackageName" in e}
     # The document describes each file and artifact; each artifact is
-    # generated from the source, where the release holds it; each
+    # generated from the source, where the release holds one; each
     # component is linked into an artifact.
     ids = {e["SPDXID"][0]: e for e in parts if "SPDXID" in e and "SPDXVersion" not in e}
-    source = [i for i, e in packages.items() if e.get("PackageFileName") == [f"./{source_name}"]]
+    source = [i for i, e in packages.items() if source_name and e.get("PackageFileName") == [f"./{source_name}"]]
     if source_name and not source:
         fail(f"the SPDX document has no package for the source archive {source_name}")
     for i, e in ids.items():
