@@ -17,11 +17,14 @@
 # shellcheck disable=SC2154 # the record common.sh sources
 source "$(dirname "$0")/common.sh"
 [[ -n $build_deb ]] || { echo "this build makes no .deb"; exit 77; }
-# The preset's qemu-user program; its -L is the sysroot's, not the preset's.
+# The preset's qemu-user program, with the loader and libraries of the
+# build's sysroot, or, for a build that has none, those that the preset
+# gives it (-L, the cross compiler's libc6).
 emulator=${1:-} root=
 if [[ -n $emulator ]]; then
-  [[ -n $build_sysroot ]] || { echo "no sysroot of $build_arch's libc6 for the emulator's loader"; exit 77; }
   root=$build_sysroot
+  [[ -n $root || ${2:-} != -L ]] || root=${3:-}
+  [[ -n $root ]] || { echo "no folder of $build_arch's libc6 for the emulator's loader"; exit 77; }
 elif [[ $build_arch != "$(dpkg --print-architecture)" ]]; then
   echo "this build is for $build_arch, and no emulator was given to run it"
   exit 77
@@ -59,6 +62,16 @@ interpreter=$(readelf --program-headers "$deb" | sed -n 's/.*Requesting program 
 trace "$work/control" "$root$interpreter" /dev/null >/dev/null 2>&1 || true
 [[ $(path "$work/control") == */dev/null* ]] || fail "the log saw no open of the loader's: it would see none of the program's"
 
+# packaged FILE: the file is a Debian package's: in the sysroot, of one of
+# its packages (.packages/NAME), or else of this machine's, as dpkg says.
+packaged() {
+  local file=$1 tree
+  for tree in "$root"/.packages/*/; do
+    [[ ! ${tree}$(realpath --relative-to "$root" "$file") -ef $file ]] || return 0
+  done
+  dpkg-query --search "$(realpath "$file")" >/dev/null 2>&1
+}
+
 # route PROGRAM NAME: the program, run so, fails its write, says why, and
 # opens no file at all if it names no library; if it does, only what its
 # loader opens before the program runs: its cache, /etc/ld.so.cache, then
@@ -67,7 +80,7 @@ trace "$work/control" "$root$interpreter" /dev/null >/dev/null 2>&1 || true
 # read, of another architecture: the loader then tries the files that
 # cache names and its own folders, so there an open of a file named as one
 # of those libraries may fail or be found of no use, and the last that
-# succeeds must be the file of one of the sysroot's Debian packages.
+# succeeds must be a Debian package's file.
 route() {
   local program=$1 name=$2 status=0 needed file found expected=
   printf '1 37' | trace "$work/trace" "$program" >/dev/full 2>"$work/errors" || status=$?
@@ -90,10 +103,7 @@ route() {
     for file in $needed; do
       found=$(grep "/$file\$" "$work/opened" | tail -n 1 || true)
       [[ -n $found ]] || fail "$program's loader opened no $file"
-      for packaged in "$root"/.packages/*/"$(realpath --relative-to "$root" "$root$found")"; do
-        [[ $packaged -ef $root$found ]] && continue 2
-      done
-      fail "$program loaded $found, which no package of $root holds"
+      packaged "$root$found" || fail "$program loaded $found, which no Debian package of $root holds"
     done
   fi
   echo "with LANGUAGE=de and OUTPUT_CHARSET=ISO-2022-CN-EXT and a failed write, $name opened" \
