@@ -27,7 +27,7 @@ import subprocess
 import sys
 from urllib.parse import quote
 
-from debian.deb822 import Deb822
+from debian.deb822 import Packages
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import program  # noqa: E402
@@ -99,10 +99,10 @@ NONSHARED_EXCEPTED = {"stack_chk_fail_local.oS", "atexit.oS", "at_quick_exit.oS"
 
 
 def control_fields(path):
-    """The fields of a Debian control file (one paragraph), by name, read
-    with python3-debian."""
+    """The fields of a binary package's control file, by name, and its
+    source package's name and version, read with python3-debian."""
     with open(path, encoding="utf-8") as f:
-        return Deb822(f)
+        return Packages(f)
 
 
 def dpkg_owners(paths):
@@ -214,10 +214,8 @@ class Build:
             return dpkg_fields(package)
         name = package.split(":", 1)[0]
         control = control_fields(os.path.join(self.sysroot, ".packages", name, "DEBIAN", "control"))
-        source = control.get("Source", name)
-        source_name, _, source_version = source.partition(" ")
-        return {"Version": control["Version"], "source": source_name,
-                "source_version": source_version.strip("()") or control["Version"],
+        return {"Version": control["Version"], "source": control.source,
+                "source_version": str(control.source_version),
                 "Maintainer": control["Maintainer"], "Architecture": control["Architecture"]}
 
     def copyright(self, package):

@@ -11,17 +11,15 @@ take every artifact from it, and no other code names an artifact.
 
 In the suite, package.artifacts writes BUILD_DIR/artifacts.json, of the
 folder BUILD_DIR/artifacts; in a release, TEMPERATURA_MANIFEST names the
-release's own, whose folder is the release being made.
-
-Usage: python3 packaging/manifest.py find BUILD_DIR KIND
-  Prints the path of BUILD_DIR's artifact of that kind.
-       python3 packaging/manifest.py folder BUILD_DIR
-  Prints the folder the manifest lists, then each artifact's file name, one a line.
+release's own, whose folder is the release being made. Beside each, its
+shell form, artifacts.sh, which the shell checks source so that none
+starts Python to learn a path: it sets artifacts_folder to the folder, and
+artifacts["BUILD KIND"] to the path of BUILD's artifact of that kind.
 """
 import hashlib
 import json
 import os
-import sys
+import shlex
 
 
 def entry(folder, name, kind, arch, build, of):
@@ -33,9 +31,16 @@ def entry(folder, name, kind, arch, build, of):
 
 
 def write(path, folder, entries):
+    """Writes the manifest of the artifacts entries in folder, and its shell form."""
+    folder = os.path.realpath(folder)
     with open(path, "w", encoding="utf-8") as f:
-        json.dump({"folder": os.path.realpath(folder), "artifacts": entries}, f, indent=1)
+        json.dump({"folder": folder, "artifacts": entries}, f, indent=1)
         f.write("\n")
+    with open(os.path.splitext(path)[0] + ".sh", "w", encoding="utf-8") as f:
+        f.write(f"artifacts_folder={shlex.quote(folder)}\n")
+        for e in entries:
+            key, where = f"{e['of']} {e['kind']}", os.path.join(folder, e["file"])
+            f.write(f"artifacts[{shlex.quote(key)}]={shlex.quote(where)}\n")
 
 
 def read(path):
@@ -63,17 +68,3 @@ def find(build, kind):
             return folder, e
     raise SystemExit(f"{path} lists no {kind} of {build}")
 
-
-def main(argv):
-    if len(argv) == 4 and argv[1] == "find":
-        folder, e = find(argv[2], argv[3])
-        print(os.path.join(folder, e["file"]))
-    elif len(argv) == 3 and argv[1] == "folder":
-        folder, entries = read(of_build(argv[2]))
-        print(folder, *(e["file"] for e in entries), sep="\n")
-    else:
-        sys.exit(__doc__[__doc__.index("Usage:"):])
-
-
-if __name__ == "__main__":
-    main(sys.argv)

@@ -222,9 +222,9 @@ def make(staging, work, of, chosen, options):
         facts.run(["cmake", "--build", build])
         builds.append((preset, build))
     version = facts.build_value(os.path.join(src, "build", chosen[0]), "version")
-    name, folder = package.release_file(version, ".tar.gz"), package.release_file(version, "")
-    say(f"source: {name}")
-    with open(os.path.join(staging, name), "wb") as f:
+    archive, folder = package.release_file(version, ".tar.gz"), package.release_file(version, "")
+    say(f"source: {archive}")
+    with open(os.path.join(staging, archive), "wb") as f:
         f.write(package.gzip_bytes(git_archive(folder)))
     # A source that cannot be had stops the release before the long
     # emulated suites run.
@@ -289,7 +289,7 @@ def make(staging, work, of, chosen, options):
     # each target's suite, whose checks of what users install take the
     # release's artifacts, and last the checksums, over the folder as the
     # suites left it.
-    for line in written.check_documents(staging, made):
+    for line in written.check_documents(staging, made, archive):
         say(f"checked: {line}")
     checks_env = dict(os.environ, TEMPERATURA_MANIFEST=listed)
     for preset, _ in builds if tests else []:

@@ -249,30 +249,31 @@ apt_get install -y --only-upgrade temperatura >/dev/null || true
 [[ $(installed) == "install ok installed $version" ]] || fail "the forged version was installed: $(installed)"
 echo "a newer version signed by another key of the same user ID: refused ($refusal)"
 
+# expired REPOSITORY: apt-get update refuses the repository, as it is
+# said, as expired, and the upgrade installs nothing.
+expired() {
+  apt_get update >/dev/null && fail "apt-get update took $1"
+  refusal=$(grep -E "^E: .*127\.0\.0\.1:$port.* is expired" "$work/apt" | head -1) ||
+    fail "apt-get update did not say the repository expired: $(cat "$work/apt")"
+  apt_get install -y --only-upgrade temperatura >/dev/null || true
+  [[ $(installed) == "install ok installed $version" ]] || fail "the version in $1 was installed: $(installed)"
+  echo "a newer version in $1: refused ($refusal)"
+}
+
 # A newer version in the genuine repository, whose Release was signed 20
 # days ago, valid for 14: apt refuses it as expired, and installs nothing.
 repack "$version+stale" "$work/stale.deb"
 GNUPGHOME=$work/maintainer publish "$work/stale.deb" >/dev/null
 GNUPGHOME=$work/maintainer faketime -f -20d bash "$source/packaging/sign.sh" --repository "$repo" \
   check@temperatura.invalid >/dev/null
-apt_get update >/dev/null && fail "apt-get update took a repository whose Valid-Until has passed"
-refusal=$(grep -E "^E: .*127\.0\.0\.1:$port.* is expired" "$work/apt" | head -1) ||
-  fail "apt-get update did not say the repository expired: $(cat "$work/apt")"
-apt_get install -y --only-upgrade temperatura >/dev/null || true
-[[ $(installed) == "install ok installed $version" ]] || fail "the expired repository's version was installed: $(installed)"
-echo "a newer version in a repository signed with a Valid-Until past: refused ($refusal)"
+expired "a repository signed with a Valid-Until past"
 
 # The same, its Release signed by the key with no Valid-Until, 20 days
 # ago: the source's Valid-Until-Max, 15 days, refuses it.
 GNUPGHOME=$work/maintainer publish "$work/stale.deb" >/dev/null
 GNUPGHOME=$work/maintainer forge temperatura -20d
 ! grep -q '^Valid-Until' "$repo/dists/stable/Release" || fail "the forged Release has a Valid-Until"
-apt_get update >/dev/null && fail "apt-get update took a repository signed 20 days ago with no Valid-Until"
-refusal=$(grep -E "^E: .*127\.0\.0\.1:$port.* is expired" "$work/apt" | head -1) ||
-  fail "apt-get update did not say the repository expired: $(cat "$work/apt")"
-apt_get install -y --only-upgrade temperatura >/dev/null || true
-[[ $(installed) == "install ok installed $version" ]] || fail "the replayed repository's version was installed: $(installed)"
-echo "a newer version in a repository signed 20 days ago with no Valid-Until: refused ($refusal)"
+expired "a repository signed 20 days ago with no Valid-Until"
 
 # The genuine repository, its package served with one byte changed, its
 # size the same: the install is refused, and nothing is installed.

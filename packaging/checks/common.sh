@@ -60,11 +60,22 @@ from_git() {
 }
 
 # The path of this build's artifact of the given kind (tar.gz, deb, zip or
-# web), as the manifest of the artifacts lists it (packaging/manifest.py):
-# in a release, the release's own (TEMPERATURA_MANIFEST names its
-# manifest); in the suite, the one that package.artifacts made into the
-# build, once for every check. It fails, on standard error, where there is
-# none.
+# web), as the manifest of the artifacts lists it, in its shell form
+# (packaging/manifest.py): in a release, the release's own
+# (TEMPERATURA_MANIFEST names its manifest); in the suite, the one that
+# package.artifacts made into the build, once for every check. It fails,
+# on standard error, where there is none.
 artifact() {
-  debian_python "$source/packaging/manifest.py" find "$build" "$1"
+  local listed=${TEMPERATURA_MANIFEST:-$build/artifacts.json}
+  listed=${listed%.json}.sh
+  [[ -f $listed ]] || { echo "no $listed: package.artifacts makes it" >&2; return 1; }
+  local -A artifacts=()
+  # shellcheck disable=SC2034 # the shell form sets it too; artifact() takes the paths alone
+  local artifacts_folder
+  # shellcheck disable=SC1090 # the manifest's shell form
+  source "$listed"
+  local path=${artifacts["$build $1"]:-}
+  [[ -n $path ]] || { echo "$listed lists no $1 of $build" >&2; return 1; }
+  [[ -f $path ]] || { echo "no $path, which $listed lists" >&2; return 1; }
+  echo "$path"
 }

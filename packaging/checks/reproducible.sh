@@ -34,8 +34,11 @@ gpg --batch --quiet --passphrase '' --quick-gen-key "temperatura check <$key>" e
 # shellcheck disable=SC2154 # the record common.sh sources
 source_archive=temperatura-$build_version.tar.gz reference='' made=''
 if [[ -n ${TEMPERATURA_MANIFEST:-} ]]; then
-  made=$(debian_python "$source/packaging/manifest.py" folder "$build")
-  reference=${made%%$'\n'*}
+  declare -A artifacts=()
+  # shellcheck disable=SC1090 # the manifest's shell form (packaging/manifest.py)
+  source "${TEMPERATURA_MANIFEST%.json}.sh"
+  reference=$artifacts_folder
+  made=$(printf '%s\n' "${artifacts[@]##*/}")
 else
   git clone -q "$source" "$work/a"
   (umask 022 && TZ=UTC0 debian_python "$work/a/packaging/release.py" --no-tests --no-sources --sign "$key" \
@@ -88,7 +91,7 @@ done
 # SHA256SUMS lists every file of the release but itself, the signatures
 # and the key, the SPDX document, the apt repository's lists and sources/
 # among them.
-debian_python "$source/packaging/checks/written.py" release "$work/bb/dist"
+debian_python "$source/packaging/checks/written.py" release "$work/bb/dist" "$source_archive"
 # The source archive stands on its own: outside git, it builds and passes
 # its suite, where the checks of what a release makes from a commit skip,
 # and its checks of what ships take the artifacts it makes itself. A

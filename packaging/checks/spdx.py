@@ -16,6 +16,7 @@ architectures by its own means.
 """
 import glob
 import hashlib
+import json
 import os
 import re
 import subprocess
@@ -73,11 +74,8 @@ def owned(build, paths):
     """The package that owns each path: in the build's sysroot, the package
     whose unpacked tree (.packages/NAME) holds it; elsewhere, this machine's,
     as dpkg says (/lib and /usr/lib being one)."""
-    sysroot = ""
-    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("TEMPERATURA_SYSROOT_DIR:"):
-                sysroot = line.rstrip("\n").split("=", 1)[1]
+    with open(os.path.join(build, "build.json"), encoding="utf-8") as f:
+        sysroot = json.load(f)["sysroot"]
     owners, machine = {}, {}
     for path in paths:
         if sysroot and path.startswith(sysroot + "/"):
@@ -96,11 +94,26 @@ def owned(build, paths):
     return owners
 
 
-def check(release, pairs, outside):
+def file_sums(release, excluded):
+    """The SHA-256 of every file of the folder release but those excluded, by
+    its path there, in the order os.walk finds them."""
+    sums = {}
+    for folder, _, files in os.walk(release):
+        for n in files:
+            path = os.path.relpath(os.path.join(folder, n), release)
+            if path not in excluded:
+                with open(os.path.join(release, path), "rb") as f:
+                    sums[path] = hashlib.sha256(f.read()).hexdigest()
+    return sums
+
+
+def check(release, pairs, outside, source_name=None):
     """Checks the SPDX document of the folder release, which describes every
     file but itself and those outside it, and for each (artifact, build) of
-    pairs the artifact's relationships to what the build's program holds;
-    returns a line that says what was checked."""
+    pairs the artifact's relationships to what the build's program holds,
+    and, given the file name of the release's source archive (source_name),
+    that each artifact is generated from it; returns a line that says what
+    was checked."""
     spdx = [n for n in os.listdir(release) if n.endswith(".spdx")]
     if len(spdx) != 1:
         fail(f"{release} holds {len(spdx)} SPDX documents, not one")
@@ -114,16 +127,9 @@ def check(release, pairs, outside):
         sha256 = [s.split(": ", 1)[1] for s in sums if s.startswith("SHA256")]
         if name:
             described[name[2:]] = sha256[0] if sha256 else None
-    undescribed = (spdx[0], *outside)
-    for folder, _, files in os.walk(release):
-        for n in files:
-            path = os.path.relpath(os.path.join(folder, n), release)
-            if path in undescribed:
-                continue
-            with open(os.path.join(release, path), "rb") as f:
-                actual = hashlib.sha256(f.read()).hexdigest()
-            if described.get(path) != actual:
-                fail(f"the SPDX document gives {path} the SHA256 {described.get(path)}, not its {actual}")
+    for path, actual in file_sums(release, (spdx[0], *outside)).items():
+        if described.get(path) != actual:
+            fail(f"the SPDX document gives {path} the SHA256 {described.get(path)}, not its {actual}")
     used = set(re.findall(r"LicenseRef-[A-Za-z0-9.-]+", re.sub(r"<text>.*?</text>", "", text, flags=re.S)))
     defined = {e["LicenseID"][0] for e in parts if "LicenseID" in e and "ExtractedText" in e}
     if used - defined:
@@ -142,11 +148,12 @@ def check(release, pairs, outside):
     relationships = [r.split()[:3] for r in re.findall(r"^Relationship: (.*)$", text, flags=re.M)]
     packages = {e["SPDXID"][0]: e for e in parts if "PackageName" in e}
     # The document describes each file and artifact; each artifact is
-    # generated from the source, where the release holds it; each
+    # generated from the source, where the release holds one; each
     # component is linked into an artifact.
     ids = {e["SPDXID"][0]: e for e in parts if "SPDXID" in e and "SPDXVersion" not in e}
-    source = [i for i, e in packages.items()
-              if re.fullmatch(r"\./temperatura-[0-9.]+\.tar\.gz", e.get("PackageFileName", [""])[0])]
+    source = [i for i, e in packages.items() if source_name and e.get("PackageFileName") == [f"./{source_name}"]]
+    if source_name and not source:
+        fail(f"the SPDX document has no package for the source archive {source_name}")
     for i, e in ids.items():
         file_name = (e.get("FileName") or e.get("PackageFileName") or [None])[0]
         facts = [(file_name, ["SPDXRef-DOCUMENT", "DESCRIBES", i], "described")]

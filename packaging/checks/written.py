@@ -20,10 +20,10 @@ Usage: python3 packaging/checks/written.py shipped BUILD_DIR KIND...
   Checks the link mode of the program that BUILD_DIR's tar.gz ships and
   what it holds; prints the tar.gz's path, the mode and the sources it
   holds (NAME=VERSION), one a line.
-       python3 packaging/checks/written.py release RELEASE_DIR
-  Checks a whole release's SPDX document and SHA256SUMS against its files.
+       python3 packaging/checks/written.py release RELEASE_DIR SOURCE_ARCHIVE
+  Checks a whole release's SPDX document and SHA256SUMS against its files;
+  SOURCE_ARCHIVE is the file name of its source archive.
 """
-import hashlib
 import json
 import os
 import re
@@ -215,28 +215,23 @@ def check_sums(release, excluded):
     """SHA256SUMS lists every file of the folder but those excluded, each with its SHA-256."""
     with open(os.path.join(release, "SHA256SUMS"), encoding="utf-8") as f:
         listed = dict(reversed(line.rstrip("\n").split("  ", 1)) for line in f)
-    for folder, _, files in os.walk(release):
-        for n in files:
-            path = os.path.relpath(os.path.join(folder, n), release)
-            if path in excluded:
-                continue
-            with open(os.path.join(release, path), "rb") as f:
-                actual = hashlib.sha256(f.read()).hexdigest()
-            if listed.pop(path, None) != actual:
-                fail(f"SHA256SUMS does not list {path} with its SHA-256 {actual}")
+    for path, actual in spdx.file_sums(release, excluded).items():
+        if listed.pop(path, None) != actual:
+            fail(f"SHA256SUMS does not list {path} with its SHA-256 {actual}")
     if listed:
         fail(f"SHA256SUMS lists {', '.join(sorted(listed))}, which the release does not hold")
     return "SHA256SUMS: every file with its SHA-256"
 
 
-def check_documents(release, made):
+def check_documents(release, made, source):
     """Checks the release's documents as written, with the artifacts of the
-    manifest's entries made; returns a line for each document."""
+    manifest's entries made and the source archive named source; returns a
+    line for each document."""
     said = [check_index(release)]
     for e in made:
         check_notices(f"the notices of {e['file']}", shipped_notices(release, e), e["build"])
     said.append(f"the notices of {len(made)} artifacts name what their link maps hold")
-    said.append(spdx.check(release, [(e["file"], e["build"]) for e in made], documents.CHECKS))
+    said.append(spdx.check(release, [(e["file"], e["build"]) for e in made], documents.CHECKS, source))
     said.append(check_vex(release, made))
     return said
 
@@ -298,8 +293,8 @@ def main(argv):
         print("\n".join(check_shipped(argv[2], argv[3:])))
     elif len(argv) == 3 and argv[1] == "linkmode":
         print("\n".join(check_link_mode(argv[2])))
-    elif len(argv) == 3 and argv[1] == "release":
-        print(spdx.check(argv[2], [], documents.CHECKS), check_sums(argv[2], documents.CHECKS), sep="\n")
+    elif len(argv) == 4 and argv[1] == "release":
+        print(spdx.check(argv[2], [], documents.CHECKS, argv[3]), check_sums(argv[2], documents.CHECKS), sep="\n")
     else:
         sys.exit(__doc__[__doc__.index("Usage:"):])
 
