@@ -11,6 +11,7 @@
 //   install-identity writing LOG PATH FOLDERS GIVEN  before a file is written: make its folders
 //   install-identity wrote CMAKE LOG PATH    after: log its identity and its folders'
 //   install-identity remove CMAKE BUILD      the uninstall, by BUILD/install_log.txt
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -442,6 +443,114 @@ Found open_file(int folder, const std::string& name) {
   return found;
 }
 
+// Runs the program that TEMPERATURA_UNINSTALL_TEST_HOOK names, where it is
+// set, with the moment (before, aside) and PATH as arguments, and waits for
+// it: the suite's way to change what stands at PATH at the worst moment of
+// its removal. Unset, as for any user, it does nothing.
+void test_hook(const char* moment, const std::string& path) {
+  const char* hook = std::getenv("TEMPERATURA_UNINSTALL_TEST_HOOK");
+  if (hook == nullptr || *hook == '\0') {
+    return;
+  }
+  std::string program = hook;
+  std::string when = moment;
+  std::string at = path;
+  char* argv[] = {program.data(), when.data(), at.data(), nullptr};
+  pid_t child = 0;
+  int status = 0;
+  if (posix_spawn(&child, hook, nullptr, nullptr, argv, environ) == 0) {
+    waitpid(child, &status, 0);
+  }
+}
+
+// Whether the folder NAME in FOLDER holds nothing, as far as it can be read.
+bool looks_empty(int folder, const std::string& name) {
+  const int fd = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (dir == nullptr) {
+    if (fd >= 0) {
+      close(fd);
+    }
+    return true;  // unreadable: the removal itself tells
+  }
+  bool empty = true;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string entry_name = entry->d_name;
+    empty = empty && (entry_name == "." || entry_name == "..");
+  }
+  closedir(dir);
+  return empty;
+}
+
+// What taking a name out of its folder came to: removed where ERROR is 0
+// and NOT_OURS empty.
+struct Taken {
+  int error = 0;         // why it could not be moved or removed (an errno), 0 if nothing failed
+  std::string not_ours;  // what the object moved aside was instead of the install's
+  std::string aside;     // where that object stays, where its name was taken meanwhile
+};
+
+// Removes the object at NAME in FOLDER (at path PATH, a folder if FOLDERS)
+// only if CHECK, given where it now is, finds it the install's ("" from
+// CHECK). A writer of FOLDER may swap NAME at any moment, so the object is
+// first moved, by its name, into a folder made for that beside it that no
+// other user may write: what is checked there, and removed, is then the
+// one object moved, whatever NAME holds meanwhile. An object that is
+// not the install's, or a folder not empty, goes back to its name, unless
+// the name was taken meanwhile; then it stays where it was moved, named
+// in ASIDE. The folder made for it goes once empty.
+template <typename Check>
+Taken take_out(int folder, const std::string& name, const std::string& path, bool folders,
+               const Check& check) {
+  static unsigned serial = 0;
+  Taken taken;
+  test_hook("before", path);
+  std::string own;
+  for (int tries = 0; own.empty() && tries < 100; ++tries) {
+    own = ".uninstall-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    if (mkdirat(folder, own.c_str(), 0700) != 0) {
+      own.clear();
+      if (errno != EEXIST) {
+        taken.error = errno;
+        return taken;
+      }
+    }
+  }
+  const Fd aside(openat(folder, own.c_str(), kFolderFlags));
+  Stat held{};
+  if (!aside.ok() || fstat(aside.get(), &held) != 0 || held.st_uid != geteuid() ||
+      (held.st_mode & 077) != 0) {
+    taken.error = aside.ok() ? EPERM : errno;  // not the folder just made: left as it is
+    return taken;
+  }
+  if (renameat(folder, name.c_str(), aside.get(), name.c_str()) != 0) {
+    taken.error = errno;
+  } else {
+    test_hook("aside", path);
+    taken.not_ours = check(aside.get(), name);
+    if (taken.not_ours.empty() &&
+        unlinkat(aside.get(), name.c_str(), folders ? AT_REMOVEDIR : 0) != 0) {
+      taken.error = errno;
+    }
+    const bool back = !taken.not_ours.empty() || taken.error != 0;
+#ifdef RENAME_NOREPLACE
+    if (back && renameat2(aside.get(), name.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0) {
+#else
+    if (back) {  // no rename that keeps what took the name meanwhile
+#endif
+      taken.aside = path.substr(0, path.rfind('/') + 1) + own + "/" + name;
+      return taken;
+    }
+  }
+  // Removed only if it is still the folder made, by then empty.
+  Stat now{};
+  if (fstatat(folder, own.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+      same(identity_of(now, folder, own.c_str()), identity_of(held, aside.get(), ""))) {
+    unlinkat(folder, own.c_str(), AT_REMOVEDIR);
+  }
+  return taken;
+}
+
 // Opens the log in BUILD for appending, as BUILD's owner, or fails saying why.
 Fd open_log(const std::string& log) {
   const std::string build = log.substr(0, log.rfind('/'));
@@ -725,8 +834,7 @@ class Uninstall {
     }
     acted = true;
     const bool ours = found.is.empty() && e.id && same(found.id, *e.id);
-    if (ours && e.id && sha256(cmake_, found.file.get()) == e.sum) {
-      remove_file(e.path, *e.id, way);
+    if (ours && remove_file(e, way)) {
       return;
     }
     kept_.push_back(e.path);
@@ -783,19 +891,10 @@ class Uninstall {
                   : S_ISDIR(st.st_mode) ? "another folder now, or a mount over it"
                                         : "no folder now");
       left = left || moved;
-    } else if (unlinkat(way.folder.get(), way.name.c_str(), AT_REMOVEDIR) == 0) {
-      std::printf("-- Removed: %s/\n", folder.c_str());
-      append(log_file_, "removed " + folder + "\n");
-    } else if (errno == ENOTEMPTY || errno == EEXIST) {
-      const std::string inside = folder + "/";
-      const bool holds_kept = std::any_of(kept_.begin(), kept_.end(), [&](const std::string& p) {
-        return p.compare(0, inside.size(), inside) == 0;
-      });
-      std::printf("-- Kept: %s/, which holds %s\n", folder.c_str(),
-                  holds_kept ? "what is kept above" : "what no install of this build wrote");
+    } else if (!looks_empty(way.folder.get(), way.name)) {
+      holds(folder);
     } else {
-      std::printf("-- Kept: %s/: %s\n", folder.c_str(), why().c_str());
-      left = true;
+      remove_folder(folder, way, known->second);
     }
   }
 
@@ -815,29 +914,98 @@ class Uninstall {
     seen_.clear();
   }
 
-  // Removes the file at PATH, found at WAY, once more checked to be the
-  // object ID.
-  void remove_file(const std::string& path, const Identity& id, const Way& way) {
-    Stat now{};
-    if (fstatat(way.folder.get(), way.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !same(identity_of(now, way.folder.get(), way.name.c_str()), id)) {
-      std::printf("-- Kept: %s, replaced while the uninstall read it\n", path.c_str());
-      kept_.push_back(path);
-      return;
+  // Removes the file E, found at WAY the object the install wrote, once
+  // checked again, out of reach of any other writer of its folder, to be
+  // that object and to hold its bytes; false, the file back in its place,
+  // where only its bytes differ, which the caller tells.
+  bool remove_file(const Entry& e, const Way& way) {
+    bool changed = false;
+    const Taken taken = take_out(
+        way.folder.get(), way.name, e.path, false, [&](int folder, const std::string& name) {
+          const Found found = open_file(folder, name);
+          if (!found.is.empty() || !same(found.id, *e.id)) {
+            return std::string("replaced while the uninstall read it");
+          }
+          changed = sha256(cmake_, found.file.get()) != e.sum;
+          return changed ? std::string("changed since the install wrote it") : std::string();
+        });
+    if (changed && taken.aside.empty()) {
+      return false;
     }
-    if (unlinkat(way.folder.get(), way.name.c_str(), 0) != 0) {
+    if (kept(e.path, taken)) {
+      kept_.push_back(e.path);
+    } else if (taken.error != 0) {
+      errno = taken.error;
       const bool denied = errno == EACCES || errno == EPERM;
-      std::fprintf(stderr, "cannot remove %s: %s%s\n", path.c_str(), why().c_str(),
+      std::fprintf(stderr, "cannot remove %s: %s%s\n", e.path.c_str(), why().c_str(),
                    denied && geteuid() != 0
                        ? "; where an install was made as root, uninstall as root (with "
                          "sudo) too"
                        : "");
-      kept_.push_back(path);
+      kept_.push_back(e.path);
       left = true;
-      return;
+    } else {
+      std::printf("-- Removed: %s\n", e.path.c_str());
+      append(log_file_, "removed " + e.path + "\n");
     }
-    std::printf("-- Removed: %s\n", path.c_str());
-    append(log_file_, "removed " + path + "\n");
+    return true;
+  }
+
+  // Says why PATH was kept where TAKEN found it not the install's, and
+  // whether it was; a name the object could not go back to fails the
+  // uninstall, which names where it is.
+  bool kept(const std::string& path, const Taken& taken) {
+    if (!taken.aside.empty()) {
+      std::printf(
+          "-- Kept: %s, %s; its name was taken again meanwhile, so what stood there is "
+          "now %s\n",
+          path.c_str(),
+          taken.not_ours.empty() ? std::strerror(taken.error) : taken.not_ours.c_str(),
+          taken.aside.c_str());
+      left = true;
+      return true;
+    }
+    if (!taken.not_ours.empty() || taken.error == ENOENT) {
+      std::printf(
+          "-- Kept: %s, %s\n", path.c_str(),
+          taken.error == ENOENT ? "replaced while the uninstall read it" : taken.not_ours.c_str());
+      return true;
+    }
+    return false;
+  }
+
+  // Removes FOLDER, found at WAY the empty folder MADE, once checked again,
+  // out of reach of any other writer of the folder that holds it, to be
+  // that folder and empty.
+  void remove_folder(const std::string& folder, const Way& way, const Identity& made) {
+    const Taken taken =
+        take_out(way.folder.get(), way.name, folder, true, [&](int at, const std::string& name) {
+          Stat now{};
+          const bool ours = fstatat(at, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            S_ISDIR(now.st_mode) && same(made, identity_of(now, at, name.c_str()));
+          return ours ? std::string() : std::string("replaced while the uninstall read it");
+        });
+    if (kept(folder, taken)) {
+      kept_.push_back(folder);
+    } else if (taken.error == ENOTEMPTY || taken.error == EEXIST) {
+      holds(folder);
+    } else if (taken.error != 0) {
+      std::printf("-- Kept: %s/: %s\n", folder.c_str(), std::strerror(taken.error));
+      left = true;
+    } else {
+      std::printf("-- Removed: %s/\n", folder.c_str());
+      append(log_file_, "removed " + folder + "\n");
+    }
+  }
+
+  // Says that FOLDER, not empty, is kept, and what it holds.
+  void holds(const std::string& folder) {
+    const std::string inside = folder + "/";
+    const bool holds_kept = std::any_of(kept_.begin(), kept_.end(), [&](const std::string& p) {
+      return p.compare(0, inside.size(), inside) == 0;
+    });
+    std::printf("-- Kept: %s/, which holds %s\n", folder.c_str(),
+                holds_kept ? "what is kept above" : "what no install of this build wrote");
   }
 };
 

@@ -326,6 +326,46 @@ else
   echo "not root: root's install through another user's folder, and root's leftover lock, are not tried"
 fi
 
+# The last name of a path swapped between the uninstall's check and its
+# removal: the object removed is the one checked, never what took its name.
+# A hook of the suite's (the program that TEMPERATURA_UNINSTALL_TEST_HOOK
+# names) runs at the worst moments: before the object is moved aside to
+# be checked again, and once it is. Each row: the name the hook acts on,
+# what it does, how many objects it puts there, the uninstall's status, and what it says (@ for the case's
+# folder). What the hook puts in place, a file of the same bytes or a
+# folder, is listed by inode, and must stay.
+cat >"$work/hook" <<'HOOK'
+#!/bin/bash
+set -e
+[[ $2 == */$HOOK_NAME ]] || exit 0
+case $1:$HOOK_DOES in
+  before:copy | before:copy-retaken) cp -p "$2" "$2.new" && mv -fT "$2.new" "$2" ;;
+  aside:copy-retaken) echo "the user's" >"$2" ;;
+  before:folder) rmdir "$2" && mkdir "$2" ;;
+  *) exit 0 ;;
+esac
+stat -c %i "$2" >>"$HOOK_LIST"
+HOOK
+chmod +x "$work/hook"
+aside=$work/hooked/p/share/doc/temperatura/.uninstall-
+for row in "LICENSE|copy|1|0|Kept: @/p/share/doc/temperatura/LICENSE, replaced while the uninstall read it" \
+  "LICENSE|copy-retaken|2|1|Kept: @/p/share/doc/temperatura/LICENSE, replaced while the uninstall read it; its name was taken again meanwhile, so what stood there is now $aside" \
+  "doc/temperatura|folder|1|0|Kept: @/p/share/doc/temperatura, replaced while the uninstall read it"; do
+  IFS='|' read -r name does placed expected words <<<"$row"
+  mkdir "$work/hooked" && cd "$work/hooked"
+  cmake --install "$build" --prefix p >/dev/null
+  : >"$work/listed"
+  TEMPERATURA_UNINSTALL_TEST_HOOK=$work/hook HOOK_NAME=$name HOOK_DOES=$does HOOK_LIST=$work/listed \
+    uninstall_ends "$expected"
+  said "${words//@/$PWD}"
+  (($(wc -l <"$work/listed") == placed)) || fail "the hook for $does placed not $placed objects: $(cat "$work/listed")"
+  while read -r inode; do
+    [[ -n $(find . -inum "$inode") ]] || fail "the uninstall with $does removed what took the name $name: $(tree .)"
+  done <"$work/listed"
+  rm -f "$build/install_log.txt"
+  cd "$work" && rm -rf hooked
+done
+
 # A race: while the uninstall runs, its prefix is swapped again and again
 # for a link to files of the same names, of other bytes. Those are never
 # removed; what the uninstall could not reach it names, and keeps the log,
