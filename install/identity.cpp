@@ -13,6 +13,7 @@
 //   install-identity remove CMAKE BUILD      the uninstall, by BUILD/install_log.txt
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -787,17 +788,83 @@ std::optional<Log> read_log(int build, const std::string& log_path) {
   return log;
 }
 
+// Where an uninstall leaves, for the uninstalls of other builds, each
+// folder its installs made that it keeps, not empty (another build's files
+// in it, say), a line "made ID PATH" each: this user's state folder
+// (XDG_STATE_HOME, or .local/state in the user's home folder), then
+// temperatura/made-folders. A folder an install found is removed by its
+// uninstall only where that file names it, as the same object: no log
+// alone can tell a folder another install made from the user's own.
+std::string made_folders_path() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') {
+    return std::string(state) + "/temperatura/made-folders";
+  }
+  const passwd* user = getpwuid(geteuid());
+  return user == nullptr ? ""
+                         : std::string(user->pw_dir) + "/.local/state/temperatura/made-folders";
+}
+
+// The lines of the file of made folders, where it is this user's own file.
+std::set<std::string> read_made_folders() {
+  std::set<std::string> lines;
+  const std::string path = made_folders_path();
+  const Fd file(path.empty() ? -1 : open(path.c_str(), kFileFlags));
+  Stat st{};
+  if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    return lines;
+  }
+  std::string all;
+  char buffer[4096];
+  for (ssize_t got = 0; (got = read(file.get(), buffer, sizeof buffer)) > 0;) {
+    all.append(buffer, got);
+  }
+  std::istringstream in(all);
+  for (std::string line; std::getline(in, line);) {
+    lines.insert(line);
+  }
+  return lines;
+}
+
+// Adds LINES to the file of made folders, making its folders; says so
+// where it cannot, as those folders then stay once empty.
+void add_made_folders(const std::string& lines) {
+  const std::string path = made_folders_path();
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    mkdir(path.substr(0, slash).c_str(), 0700);
+  }
+  const Fd file(path.empty() ? -1
+                             : open(path.c_str(),
+                                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  Stat st{};
+  if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+      !append(file.get(), lines)) {
+    std::printf(
+        "-- Could not note in %s the folders kept above, which another build's uninstall "
+        "would remove once empty: %s\n",
+        path.c_str(), why().c_str());
+  }
+}
+
 // The uninstall of what one log names, told a line for each path.
 class Uninstall {
  public:
-  Uninstall(std::string cmake, const Log& log, int log_file)
-      : cmake_(std::move(cmake)), log_(log), log_file_(log_file) {
+  Uninstall(std::string cmake, const Log& log, int log_file, const std::set<std::string>& elsewhere)
+      : cmake_(std::move(cmake)), log_(log), log_file_(log_file), elsewhere_(elsewhere) {
     how_.found = &log_.folders;
     how_.seen = &seen_;
   }
 
   bool left = false;   // what the installs wrote may still be there
   bool acted = false;  // something the installs wrote was found
+  std::string handed;  // the folders kept, for the file of made folders
+
+  // The line of the file of made folders for FOLDER, as the log found it.
+  [[nodiscard]] std::string made_line(const std::string& folder) const {
+    const auto known = log_.folders.find(folder);
+    return known == log_.folders.end() ? "" : "made " + text(known->second) + " " + folder;
+  }
 
   // Removes FILE where it is the object the install wrote, and holds its
   // bytes; what it may not remove it names, and goes on, so that a user's
@@ -901,7 +968,8 @@ class Uninstall {
  private:
   std::string cmake_;
   const Log& log_;
-  int log_file_;  // where each removal is logged, for a later try
+  int log_file_;                            // where each removal is logged, for a later try
+  const std::set<std::string>& elsewhere_;  // the file of made folders
   Walk how_;
   std::vector<std::pair<std::string, Identity>> seen_;
   std::set<std::string> reached_;  // the folders this uninstall went through
@@ -1006,6 +1074,9 @@ class Uninstall {
     });
     std::printf("-- Kept: %s/, which holds %s\n", folder.c_str(),
                 holds_kept ? "what is kept above" : "what no install of this build wrote");
+    if (const std::string line = made_line(folder); !line.empty() && elsewhere_.count(line) == 0) {
+      handed += line + "\n";
+    }
   }
 };
 
@@ -1028,17 +1099,30 @@ int uninstall(const std::string& cmake, const std::string& build_path) {
   // What it removes is logged, so that a later try, where this one keeps
   // the log, knows the folders it finds gone for its own doing.
   const Fd log_file = open_log(log_path);
-  Uninstall undo(cmake, *log, log_file.get());
+  const std::set<std::string> elsewhere = read_made_folders();
+  Uninstall undo(cmake, *log, log_file.get(), elsewhere);
   for (const Entry& e : log->files) {
     undo.file(e);
   }
   // A folder goes before the folder that holds it: the deepest first.
   std::vector<std::string> made = log->made;
+  // A folder these installs found, which another build's install made and
+  // its uninstall kept, goes as if these installs made it: this uninstall
+  // may be the last of those that used it.
+  for (const auto& found : log->folders) {
+    if (std::find(made.begin(), made.end(), found.first) == made.end() &&
+        elsewhere.count(undo.made_line(found.first)) != 0) {
+      made.push_back(found.first);
+    }
+  }
   auto depth = [](const std::string& p) { return std::count(p.begin(), p.end(), '/'); };
   std::stable_sort(made.begin(), made.end(),
                    [&](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
   for (const std::string& folder : made) {
     undo.folder(folder);
+  }
+  if (!undo.handed.empty()) {
+    add_made_folders(undo.handed);
   }
   for (const std::string& line : log->unread) {
     std::printf("-- The log holds a line that no install wrote: %s\n", line.c_str());

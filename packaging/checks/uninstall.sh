@@ -16,6 +16,9 @@ source "$(dirname "$0")/common.sh"
 
 # An install or uninstall that runs longer than this has hung.
 limit=120
+# The uninstalls note the folders they keep for other builds' uninstalls
+# in the user's state folder: the check's own, here.
+export XDG_STATE_HOME=$work/state
 # Installs side by side, in pairs: enough that an unguarded log loses an
 # install's entries in most runs (2 in 20 pairs did, before the lock).
 pairs=12
@@ -126,6 +129,27 @@ if ((status == 1)); then
 fi
 [[ ! -e killed ]] || grep -q "^-- Kept: " "$work/said" ||
   fail "the uninstall after killed installs left $(tree killed) and named none of it"
+
+# Two builds installed one after the other into one prefix, then both
+# uninstalled, in either order: the folders the first install made go once
+# empty, and the user's prefix and folder in it stay. The first build is
+# this one with its log moved aside with its scripts, as a build moved
+# away; the second install writes each file anew over the first's.
+mkdir -p two/p/share
+before=$(tree two)
+builds=("$work/other" "$build")
+for order in "0 1" "1 0"; do
+  cmake --install "$build" --prefix two/p >/dev/null
+  mkdir other && cp "$build/uninstall.cmake" "$build/install-lock.cmake" "$build/install-identity" other
+  mv "$build/install_log.txt" other
+  cmake --install "$build" --prefix two/p >/dev/null
+  for i in $order; do
+    timeout "$limit" cmake -P "${builds[i]}/uninstall.cmake" >"$work/said" 2>&1 ||
+      fail "the uninstall of ${builds[i]} ended with status $?: $(cat "$work/said")"
+  done
+  [[ $(tree two) == "$before" ]] || fail "after two builds' uninstalls, in the order $order, there stays: $(tree two)"
+  rm -r other
+done
 
 # A file changed since the install stays, and so does a folder where a file
 # was written; the rest of the install goes, and each is named with its cause.
