@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,9 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // A FIFO or a device opened so never blocks, and is refused by its kind.
 constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr const char* kLog = "install_log.txt";
+// The start of the name of the folder an uninstall moves an object into
+// to check it a last time, and its process id after it.
+constexpr const char* kAside = ".uninstall-";
 
 // An open file descriptor, closed with its owner.
 class Fd {
@@ -508,7 +512,7 @@ Taken take_out(int folder, const std::string& name, const std::string& path, boo
   test_hook("before", path);
   std::string own;
   for (int tries = 0; own.empty() && tries < 100; ++tries) {
-    own = ".uninstall-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    own = kAside + std::to_string(getpid()) + "-" + std::to_string(serial++);
     if (mkdirat(folder, own.c_str(), 0700) != 0) {
       own.clear();
       if (errno != EEXIST) {
@@ -550,6 +554,52 @@ Taken take_out(int folder, const std::string& name, const std::string& path, boo
     unlinkat(folder, own.c_str(), AT_REMOVEDIR);
   }
   return taken;
+}
+
+// The folders in FOLDER that uninstalls killed part way left, by name:
+// those take_out makes, of this user, whose process runs no more.
+std::vector<std::string> left_aside(int folder) {
+  std::vector<std::string> names;
+  const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (dir == nullptr) {
+    if (fd >= 0) {
+      close(fd);
+    }
+    return names;
+  }
+  const std::string start = kAside;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    Stat st{};
+    if (name.compare(0, start.size(), start) != 0 ||
+        fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != geteuid()) {
+      continue;
+    }
+    const auto pid = static_cast<pid_t>(std::strtol(name.c_str() + start.size(), nullptr, 10));
+    if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) {
+      names.push_back(name);
+    }
+  }
+  closedir(dir);
+  return names;
+}
+
+// Where an uninstall killed part way left the object ID, which it had
+// moved aside from NAME in FOLDER: the folder that holds it now, by name
+// ASIDE in FOLDER, with NAME its name there; or no folder.
+Fd left_aside(int folder, const std::string& name, const Identity& id, std::string& aside) {
+  for (const std::string& left : left_aside(folder)) {
+    Fd held(openat(folder, left.c_str(), kFolderFlags));
+    Stat st{};
+    if (held.ok() && fstatat(held.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        same(identity_of(st, held.get(), name.c_str()), id)) {
+      aside = left;
+      return held;
+    }
+  }
+  return Fd();
 }
 
 // Opens the log in BUILD for appending, as BUILD's owner, or fails saying why.
@@ -896,6 +946,8 @@ class Uninstall {
     if (found.is == "nothing") {
       if (!e.id) {
         std::printf("-- Skipped: %s, which an install was to write and did not\n", e.path.c_str());
+      } else if (way.gone.empty()) {
+        from_aside(e, way);
       }
       return;
     }
@@ -932,6 +984,9 @@ class Uninstall {
     Stat st{};
     if (!way.gone.empty() || (way.blocked.empty() && fstatat(way.folder.get(), way.name.c_str(),
                                                              &st, AT_SYMLINK_NOFOLLOW) != 0)) {
+      if (way.gone.empty() && folder_from_aside(folder, way)) {
+        return;
+      }
       // Gone since this uninstall went through it: moved aside while it ran.
       const std::string& gone = way.gone.empty() ? folder : way.gone;
       if (reached_.count(gone) != 0) {
@@ -958,10 +1013,13 @@ class Uninstall {
                   : S_ISDIR(st.st_mode) ? "another folder now, or a mount over it"
                                         : "no folder now");
       left = left || moved;
-    } else if (!looks_empty(way.folder.get(), way.name)) {
-      holds(folder);
     } else {
-      remove_folder(folder, way, known->second);
+      clear_aside(way);
+      if (looks_empty(way.folder.get(), way.name)) {
+        remove_folder(folder, way, known->second);
+      } else {
+        holds(folder);
+      }
     }
   }
 
@@ -1063,6 +1121,56 @@ class Uninstall {
     } else {
       std::printf("-- Removed: %s/\n", folder.c_str());
       append(log_file_, "removed " + folder + "\n");
+    }
+  }
+
+  // Removes the file E, missing from WAY, where an uninstall killed part
+  // way left it, moved aside beside its name.
+  void from_aside(const Entry& e, const Way& way) {
+    std::string aside;
+    Way at;
+    at.folder = left_aside(way.folder.get(), way.name, *e.id, aside);
+    at.name = way.name;
+    if (!at.folder.ok()) {
+      return;
+    }
+    acted = true;
+    if (!remove_file(e, at)) {
+      std::printf("-- Kept: %s/%s, changed since the install wrote it to %s\n",
+                  (e.path.substr(0, e.path.rfind('/') + 1) + aside).c_str(), way.name.c_str(),
+                  e.path.c_str());
+      kept_.push_back(e.path);
+    }
+    unlinkat(way.folder.get(), aside.c_str(), AT_REMOVEDIR);
+  }
+
+  // Removes FOLDER, missing from WAY, where an uninstall killed part way
+  // left it, moved aside beside its name; false where it is not there.
+  bool folder_from_aside(const std::string& folder, const Way& way) {
+    const auto known = log_.folders.find(folder);
+    std::string aside;
+    Way at;
+    if (known != log_.folders.end()) {
+      at.folder = left_aside(way.folder.get(), way.name, known->second, aside);
+      at.name = way.name;
+    }
+    if (!at.folder.ok()) {
+      return false;
+    }
+    acted = true;
+    remove_folder(folder, at, known->second);
+    unlinkat(way.folder.get(), aside.c_str(), AT_REMOVEDIR);
+    return true;
+  }
+
+  // Removes the empty folders that uninstalls killed part way left in the
+  // folder at WAY.
+  static void clear_aside(const Way& way) {
+    const Fd inside(openat(way.folder.get(), way.name.c_str(), kFolderFlags));
+    if (inside.ok()) {
+      for (const std::string& left : left_aside(inside.get())) {
+        unlinkat(inside.get(), left.c_str(), AT_REMOVEDIR);
+      }
     }
   }
 

@@ -366,6 +366,7 @@ case $1:$HOOK_DOES in
   before:copy | before:copy-retaken) cp -p "$2" "$2.new" && mv -fT "$2.new" "$2" ;;
   aside:copy-retaken) echo "the user's" >"$2" ;;
   before:folder) rmdir "$2" && mkdir "$2" ;;
+  aside:kill) kill -9 "$PPID" && exit 0 ;;
   *) exit 0 ;;
 esac
 stat -c %i "$2" >>"$HOOK_LIST"
@@ -387,6 +388,19 @@ for row in "LICENSE|copy|1|0|Kept: @/p/share/doc/temperatura/LICENSE, replaced w
     [[ -n $(find . -inum "$inode") ]] || fail "the uninstall with $does removed what took the name $name: $(tree .)"
   done <"$work/listed"
   rm -f "$build/install_log.txt"
+  cd "$work" && rm -rf hooked
+done
+
+# An uninstall killed while a file or a folder is moved aside (by the
+# hook, at that moment) fails, and the next finds it where it was moved,
+# removes it and the folder it was moved into, and then the rest.
+for name in LICENSE doc/temperatura; do
+  mkdir "$work/hooked" && cd "$work/hooked"
+  cmake --install "$build" --prefix p >/dev/null
+  TEMPERATURA_UNINSTALL_TEST_HOOK=$work/hook HOOK_NAME=$name HOOK_DOES=kill uninstall_ends 1
+  [[ -n $(find p -name '.uninstall-*') ]] || fail "the uninstall killed with $name aside left it nowhere aside"
+  uninstall
+  [[ ! -e p ]] || fail "after an uninstall killed with $name aside, the next left $(tree p)"
   cd "$work" && rm -rf hooked
 done
 
