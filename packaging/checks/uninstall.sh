@@ -150,6 +150,8 @@ for order in "0 1" "1 0"; do
   [[ $(tree two) == "$before" ]] || fail "after two builds' uninstalls, in the order $order, there stays: $(tree two)"
   rm -r other
 done
+grep -qx "made [0-9 ]* $work/two/p/bin" "$XDG_STATE_HOME/temperatura/made-folders" ||
+  fail "the first build's uninstall did not note the folders it kept in the user's state folder"
 
 # A file changed since the install stays, and so does a folder where a file
 # was written; the rest of the install goes, and each is named with its cause.
