@@ -9,7 +9,9 @@
 # installs side by side and installs killed part way; with a file changed
 # or turned into a folder since the install; with links, copies, a FIFO, a
 # mount or another user's folder on the way, and a prefix swapped while it
-# runs; after a file cut short; with a log edited by hand; two at once.
+# runs; with a path's last name swapped at the worst moments, and killed
+# with an object moved aside; after two builds' installs into one prefix;
+# after a file cut short; with a log edited by hand; two at once.
 # What it keeps, it names with the reason.
 # Usage: bash packaging/checks/uninstall.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
