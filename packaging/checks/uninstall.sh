@@ -359,9 +359,9 @@ fi
 # A hook of the suite's (the program that TEMPERATURA_UNINSTALL_TEST_HOOK
 # names) runs at the worst moments: before the object is moved aside to
 # be checked again, and once it is. Each row: the name the hook acts on,
-# what it does, how many objects it puts there, the uninstall's status, and what it says (@ for the case's
-# folder). What the hook puts in place, a file of the same bytes or a
-# folder, is listed by inode, and must stay.
+# what it does, how many objects it puts there, the uninstall's status,
+# and what it says (@ for the case's folder). What the hook puts in place,
+# a file of the same bytes or a folder, is listed by inode, and must stay.
 cat >"$work/hook" <<'HOOK'
 #!/bin/bash
 set -e
