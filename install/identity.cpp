@@ -11,7 +11,9 @@
 //   install-identity writing LOG PATH FOLDERS GIVEN  before a file is written: make its folders
 //   install-identity wrote CMAKE LOG PATH    after: log its identity and its folders'
 //   install-identity remove CMAKE BUILD      the uninstall, by BUILD/install_log.txt
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +55,9 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // A FIFO or a device opened so never blocks, and is refused by its kind.
 constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr const char* kLog = "install_log.txt";
+// The start of the name of the folder an uninstall moves an object into
+// to check it a last time, and its process id after it.
+constexpr const char* kAside = ".uninstall-";
 
 // An open file descriptor, closed with its owner.
 class Fd {
@@ -442,6 +448,160 @@ Found open_file(int folder, const std::string& name) {
   return found;
 }
 
+// Runs the program that TEMPERATURA_UNINSTALL_TEST_HOOK names, where it is
+// set, with the moment (before, aside) and PATH as arguments, and waits for
+// it: the suite's way to change what stands at PATH at the worst moment of
+// its removal. Unset, as for any user, it does nothing.
+void test_hook(const char* moment, const std::string& path) {
+  const char* hook = std::getenv("TEMPERATURA_UNINSTALL_TEST_HOOK");
+  if (hook == nullptr || *hook == '\0') {
+    return;
+  }
+  std::string program = hook;
+  std::string when = moment;
+  std::string at = path;
+  char* argv[] = {program.data(), when.data(), at.data(), nullptr};
+  pid_t child = 0;
+  int status = 0;
+  if (posix_spawn(&child, hook, nullptr, nullptr, argv, environ) == 0) {
+    waitpid(child, &status, 0);
+  }
+}
+
+// Whether the folder NAME in FOLDER holds nothing, as far as it can be read.
+bool looks_empty(int folder, const std::string& name) {
+  const int fd = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (dir == nullptr) {
+    if (fd >= 0) {
+      close(fd);
+    }
+    return true;  // unreadable: the removal itself tells
+  }
+  bool empty = true;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string entry_name = entry->d_name;
+    empty = empty && (entry_name == "." || entry_name == "..");
+  }
+  closedir(dir);
+  return empty;
+}
+
+// What taking a name out of its folder came to: removed where ERROR is 0
+// and NOT_OURS empty.
+struct Taken {
+  int error = 0;         // why it could not be moved or removed (an errno), 0 if nothing failed
+  std::string not_ours;  // what the object moved aside was instead of the install's
+  std::string aside;     // where that object stays, where its name was taken meanwhile
+};
+
+// Removes the object at NAME in FOLDER (at path PATH, a folder if FOLDERS)
+// only if CHECK, given where it now is, finds it the install's ("" from
+// CHECK). A writer of FOLDER may swap NAME at any moment, so the object is
+// first moved, by its name, into a folder made for that beside it that no
+// other user may write: what is checked there, and removed, is then the
+// one object moved, whatever NAME holds meanwhile. An object that is
+// not the install's, or a folder not empty, goes back to its name, unless
+// the name was taken meanwhile; then it stays where it was moved, named
+// in ASIDE. The folder made for it goes once empty.
+template <typename Check>
+Taken take_out(int folder, const std::string& name, const std::string& path, bool folders,
+               const Check& check) {
+  static unsigned serial = 0;
+  Taken taken;
+  test_hook("before", path);
+  std::string own;
+  for (int tries = 0; own.empty() && tries < 100; ++tries) {
+    own = kAside + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    if (mkdirat(folder, own.c_str(), 0700) != 0) {
+      own.clear();
+      if (errno != EEXIST) {
+        taken.error = errno;
+        return taken;
+      }
+    }
+  }
+  const Fd aside(openat(folder, own.c_str(), kFolderFlags));
+  Stat held{};
+  if (!aside.ok() || fstat(aside.get(), &held) != 0 || held.st_uid != geteuid() ||
+      (held.st_mode & 077) != 0) {
+    taken.error = aside.ok() ? EPERM : errno;  // not the folder just made: left as it is
+    return taken;
+  }
+  if (renameat(folder, name.c_str(), aside.get(), name.c_str()) != 0) {
+    taken.error = errno;
+  } else {
+    test_hook("aside", path);
+    taken.not_ours = check(aside.get(), name);
+    if (taken.not_ours.empty() &&
+        unlinkat(aside.get(), name.c_str(), folders ? AT_REMOVEDIR : 0) != 0) {
+      taken.error = errno;
+    }
+    const bool back = !taken.not_ours.empty() || taken.error != 0;
+#ifdef RENAME_NOREPLACE
+    if (back && renameat2(aside.get(), name.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0) {
+#else
+    if (back) {  // no rename that keeps what took the name meanwhile
+#endif
+      taken.aside = path.substr(0, path.rfind('/') + 1) + own + "/" + name;
+      return taken;
+    }
+  }
+  // Removed only if it is still the folder made, by then empty.
+  Stat now{};
+  if (fstatat(folder, own.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+      same(identity_of(now, folder, own.c_str()), identity_of(held, aside.get(), ""))) {
+    unlinkat(folder, own.c_str(), AT_REMOVEDIR);
+  }
+  return taken;
+}
+
+// The folders in FOLDER that uninstalls killed part way left, by name:
+// those take_out makes, of this user, whose process runs no more.
+std::vector<std::string> left_aside(int folder) {
+  std::vector<std::string> names;
+  const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (dir == nullptr) {
+    if (fd >= 0) {
+      close(fd);
+    }
+    return names;
+  }
+  const std::string start = kAside;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    Stat st{};
+    if (name.compare(0, start.size(), start) != 0 ||
+        fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != geteuid()) {
+      continue;
+    }
+    const auto pid = static_cast<pid_t>(std::strtol(name.c_str() + start.size(), nullptr, 10));
+    if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) {
+      names.push_back(name);
+    }
+  }
+  closedir(dir);
+  return names;
+}
+
+// Where an uninstall killed part way left the object ID, which it had
+// moved aside from NAME in FOLDER: the folder that holds it now, by name
+// ASIDE in FOLDER, with NAME its name there; or no folder.
+Fd left_aside(int folder, const std::string& name, const Identity& id, std::string& aside) {
+  for (const std::string& left : left_aside(folder)) {
+    Fd held(openat(folder, left.c_str(), kFolderFlags));
+    Stat st{};
+    if (held.ok() && fstatat(held.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        same(identity_of(st, held.get(), name.c_str()), id)) {
+      aside = left;
+      return held;
+    }
+  }
+  return Fd();
+}
+
 // Opens the log in BUILD for appending, as BUILD's owner, or fails saying why.
 Fd open_log(const std::string& log) {
   const std::string build = log.substr(0, log.rfind('/'));
@@ -678,17 +838,83 @@ std::optional<Log> read_log(int build, const std::string& log_path) {
   return log;
 }
 
+// Where an uninstall leaves, for the uninstalls of other builds, each
+// folder its installs made that it keeps, not empty (another build's files
+// in it, say), a line "made ID PATH" each: this user's state folder
+// (XDG_STATE_HOME, or .local/state in the user's home folder), then
+// temperatura/made-folders. A folder an install found is removed by its
+// uninstall only where that file names it, as the same object: no log
+// alone can tell a folder another install made from the user's own.
+std::string made_folders_path() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') {
+    return std::string(state) + "/temperatura/made-folders";
+  }
+  const passwd* user = getpwuid(geteuid());
+  return user == nullptr ? ""
+                         : std::string(user->pw_dir) + "/.local/state/temperatura/made-folders";
+}
+
+// The lines of the file of made folders, where it is this user's own file.
+std::set<std::string> read_made_folders() {
+  std::set<std::string> lines;
+  const std::string path = made_folders_path();
+  const Fd file(path.empty() ? -1 : open(path.c_str(), kFileFlags));
+  Stat st{};
+  if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    return lines;
+  }
+  std::string all;
+  char buffer[4096];
+  for (ssize_t got = 0; (got = read(file.get(), buffer, sizeof buffer)) > 0;) {
+    all.append(buffer, got);
+  }
+  std::istringstream in(all);
+  for (std::string line; std::getline(in, line);) {
+    lines.insert(line);
+  }
+  return lines;
+}
+
+// Adds LINES to the file of made folders, making its folders; says so
+// where it cannot, as those folders then stay once empty.
+void add_made_folders(const std::string& lines) {
+  const std::string path = made_folders_path();
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    mkdir(path.substr(0, slash).c_str(), 0700);
+  }
+  const Fd file(path.empty() ? -1
+                             : open(path.c_str(),
+                                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  Stat st{};
+  if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+      !append(file.get(), lines)) {
+    std::printf(
+        "-- Could not note in %s the folders kept above, which another build's uninstall "
+        "would remove once empty: %s\n",
+        path.c_str(), why().c_str());
+  }
+}
+
 // The uninstall of what one log names, told a line for each path.
 class Uninstall {
  public:
-  Uninstall(std::string cmake, const Log& log, int log_file)
-      : cmake_(std::move(cmake)), log_(log), log_file_(log_file) {
+  Uninstall(std::string cmake, const Log& log, int log_file, const std::set<std::string>& elsewhere)
+      : cmake_(std::move(cmake)), log_(log), log_file_(log_file), elsewhere_(elsewhere) {
     how_.found = &log_.folders;
     how_.seen = &seen_;
   }
 
   bool left = false;   // what the installs wrote may still be there
   bool acted = false;  // something the installs wrote was found
+  std::string handed;  // the folders kept, for the file of made folders
+
+  // The line of the file of made folders for FOLDER, as the log found it.
+  [[nodiscard]] std::string made_line(const std::string& folder) const {
+    const auto known = log_.folders.find(folder);
+    return known == log_.folders.end() ? "" : "made " + text(known->second) + " " + folder;
+  }
 
   // Removes FILE where it is the object the install wrote, and holds its
   // bytes; what it may not remove it names, and goes on, so that a user's
@@ -720,13 +946,14 @@ class Uninstall {
     if (found.is == "nothing") {
       if (!e.id) {
         std::printf("-- Skipped: %s, which an install was to write and did not\n", e.path.c_str());
+      } else if (way.gone.empty()) {
+        from_aside(e, way);
       }
       return;
     }
     acted = true;
     const bool ours = found.is.empty() && e.id && same(found.id, *e.id);
-    if (ours && e.id && sha256(cmake_, found.file.get()) == e.sum) {
-      remove_file(e.path, *e.id, way);
+    if (ours && remove_file(e, way)) {
       return;
     }
     kept_.push_back(e.path);
@@ -757,6 +984,9 @@ class Uninstall {
     Stat st{};
     if (!way.gone.empty() || (way.blocked.empty() && fstatat(way.folder.get(), way.name.c_str(),
                                                              &st, AT_SYMLINK_NOFOLLOW) != 0)) {
+      if (way.gone.empty() && folder_from_aside(folder, way)) {
+        return;
+      }
       // Gone since this uninstall went through it: moved aside while it ran.
       const std::string& gone = way.gone.empty() ? folder : way.gone;
       if (reached_.count(gone) != 0) {
@@ -783,26 +1013,21 @@ class Uninstall {
                   : S_ISDIR(st.st_mode) ? "another folder now, or a mount over it"
                                         : "no folder now");
       left = left || moved;
-    } else if (unlinkat(way.folder.get(), way.name.c_str(), AT_REMOVEDIR) == 0) {
-      std::printf("-- Removed: %s/\n", folder.c_str());
-      append(log_file_, "removed " + folder + "\n");
-    } else if (errno == ENOTEMPTY || errno == EEXIST) {
-      const std::string inside = folder + "/";
-      const bool holds_kept = std::any_of(kept_.begin(), kept_.end(), [&](const std::string& p) {
-        return p.compare(0, inside.size(), inside) == 0;
-      });
-      std::printf("-- Kept: %s/, which holds %s\n", folder.c_str(),
-                  holds_kept ? "what is kept above" : "what no install of this build wrote");
     } else {
-      std::printf("-- Kept: %s/: %s\n", folder.c_str(), why().c_str());
-      left = true;
+      clear_aside(way);
+      if (looks_empty(way.folder.get(), way.name)) {
+        remove_folder(folder, way, known->second);
+      } else {
+        holds(folder);
+      }
     }
   }
 
  private:
   std::string cmake_;
   const Log& log_;
-  int log_file_;  // where each removal is logged, for a later try
+  int log_file_;                            // where each removal is logged, for a later try
+  const std::set<std::string>& elsewhere_;  // the file of made folders
   Walk how_;
   std::vector<std::pair<std::string, Identity>> seen_;
   std::set<std::string> reached_;  // the folders this uninstall went through
@@ -815,29 +1040,151 @@ class Uninstall {
     seen_.clear();
   }
 
-  // Removes the file at PATH, found at WAY, once more checked to be the
-  // object ID.
-  void remove_file(const std::string& path, const Identity& id, const Way& way) {
-    Stat now{};
-    if (fstatat(way.folder.get(), way.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !same(identity_of(now, way.folder.get(), way.name.c_str()), id)) {
-      std::printf("-- Kept: %s, replaced while the uninstall read it\n", path.c_str());
-      kept_.push_back(path);
-      return;
+  // Removes the file E, found at WAY the object the install wrote, once
+  // checked again, out of reach of any other writer of its folder, to be
+  // that object and to hold its bytes; false, the file back in its place,
+  // where only its bytes differ, which the caller tells.
+  bool remove_file(const Entry& e, const Way& way) {
+    bool changed = false;
+    const Taken taken = take_out(
+        way.folder.get(), way.name, e.path, false, [&](int folder, const std::string& name) {
+          const Found found = open_file(folder, name);
+          if (!found.is.empty() || !same(found.id, *e.id)) {
+            return std::string("replaced while the uninstall read it");
+          }
+          changed = sha256(cmake_, found.file.get()) != e.sum;
+          return changed ? std::string("changed since the install wrote it") : std::string();
+        });
+    if (changed && taken.aside.empty()) {
+      return false;
     }
-    if (unlinkat(way.folder.get(), way.name.c_str(), 0) != 0) {
+    if (kept(e.path, taken)) {
+      kept_.push_back(e.path);
+    } else if (taken.error != 0) {
+      errno = taken.error;
       const bool denied = errno == EACCES || errno == EPERM;
-      std::fprintf(stderr, "cannot remove %s: %s%s\n", path.c_str(), why().c_str(),
+      std::fprintf(stderr, "cannot remove %s: %s%s\n", e.path.c_str(), why().c_str(),
                    denied && geteuid() != 0
                        ? "; where an install was made as root, uninstall as root (with "
                          "sudo) too"
                        : "");
-      kept_.push_back(path);
+      kept_.push_back(e.path);
       left = true;
+    } else {
+      std::printf("-- Removed: %s\n", e.path.c_str());
+      append(log_file_, "removed " + e.path + "\n");
+    }
+    return true;
+  }
+
+  // Says why PATH was kept where TAKEN found it not the install's, and
+  // whether it was; a name the object could not go back to fails the
+  // uninstall, which names where it is.
+  bool kept(const std::string& path, const Taken& taken) {
+    if (!taken.aside.empty()) {
+      std::printf(
+          "-- Kept: %s, %s; its name was taken again meanwhile, so what stood there is "
+          "now %s\n",
+          path.c_str(),
+          taken.not_ours.empty() ? std::strerror(taken.error) : taken.not_ours.c_str(),
+          taken.aside.c_str());
+      left = true;
+      return true;
+    }
+    if (!taken.not_ours.empty() || taken.error == ENOENT) {
+      std::printf(
+          "-- Kept: %s, %s\n", path.c_str(),
+          taken.error == ENOENT ? "replaced while the uninstall read it" : taken.not_ours.c_str());
+      return true;
+    }
+    return false;
+  }
+
+  // Removes FOLDER, found at WAY the empty folder MADE, once checked again,
+  // out of reach of any other writer of the folder that holds it, to be
+  // that folder and empty.
+  void remove_folder(const std::string& folder, const Way& way, const Identity& made) {
+    const Taken taken =
+        take_out(way.folder.get(), way.name, folder, true, [&](int at, const std::string& name) {
+          Stat now{};
+          const bool ours = fstatat(at, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            S_ISDIR(now.st_mode) && same(made, identity_of(now, at, name.c_str()));
+          return ours ? std::string() : std::string("replaced while the uninstall read it");
+        });
+    if (kept(folder, taken)) {
+      kept_.push_back(folder);
+    } else if (taken.error == ENOTEMPTY || taken.error == EEXIST) {
+      holds(folder);
+    } else if (taken.error != 0) {
+      std::printf("-- Kept: %s/: %s\n", folder.c_str(), std::strerror(taken.error));
+      left = true;
+    } else {
+      std::printf("-- Removed: %s/\n", folder.c_str());
+      append(log_file_, "removed " + folder + "\n");
+    }
+  }
+
+  // Removes the file E, missing from WAY, where an uninstall killed part
+  // way left it, moved aside beside its name.
+  void from_aside(const Entry& e, const Way& way) {
+    std::string aside;
+    Way at;
+    at.folder = left_aside(way.folder.get(), way.name, *e.id, aside);
+    at.name = way.name;
+    if (!at.folder.ok()) {
       return;
     }
-    std::printf("-- Removed: %s\n", path.c_str());
-    append(log_file_, "removed " + path + "\n");
+    acted = true;
+    if (!remove_file(e, at)) {
+      std::printf("-- Kept: %s/%s, changed since the install wrote it to %s\n",
+                  (e.path.substr(0, e.path.rfind('/') + 1) + aside).c_str(), way.name.c_str(),
+                  e.path.c_str());
+      kept_.push_back(e.path);
+    }
+    unlinkat(way.folder.get(), aside.c_str(), AT_REMOVEDIR);
+  }
+
+  // Removes FOLDER, missing from WAY, where an uninstall killed part way
+  // left it, moved aside beside its name; false where it is not there.
+  bool folder_from_aside(const std::string& folder, const Way& way) {
+    const auto known = log_.folders.find(folder);
+    std::string aside;
+    Way at;
+    if (known != log_.folders.end()) {
+      at.folder = left_aside(way.folder.get(), way.name, known->second, aside);
+      at.name = way.name;
+    }
+    if (!at.folder.ok()) {
+      return false;
+    }
+    acted = true;
+    remove_folder(folder, at, known->second);
+    unlinkat(way.folder.get(), aside.c_str(), AT_REMOVEDIR);
+    return true;
+  }
+
+  // Removes the empty folders that uninstalls killed part way left in the
+  // folder at WAY.
+  static void clear_aside(const Way& way) {
+    const Fd inside(openat(way.folder.get(), way.name.c_str(), kFolderFlags));
+    if (inside.ok()) {
+      for (const std::string& left : left_aside(inside.get())) {
+        unlinkat(inside.get(), left.c_str(), AT_REMOVEDIR);
+      }
+    }
+  }
+
+  // Says that FOLDER, not empty, is kept, and what it holds.
+  void holds(const std::string& folder) {
+    const std::string inside = folder + "/";
+    const bool holds_kept = std::any_of(kept_.begin(), kept_.end(), [&](const std::string& p) {
+      return p.compare(0, inside.size(), inside) == 0;
+    });
+    std::printf("-- Kept: %s/, which holds %s\n", folder.c_str(),
+                holds_kept ? "what is kept above" : "what no install of this build wrote");
+    if (const std::string line = made_line(folder); !line.empty() && elsewhere_.count(line) == 0) {
+      handed += line + "\n";
+    }
   }
 };
 
@@ -860,17 +1207,30 @@ int uninstall(const std::string& cmake, const std::string& build_path) {
   // What it removes is logged, so that a later try, where this one keeps
   // the log, knows the folders it finds gone for its own doing.
   const Fd log_file = open_log(log_path);
-  Uninstall undo(cmake, *log, log_file.get());
+  const std::set<std::string> elsewhere = read_made_folders();
+  Uninstall undo(cmake, *log, log_file.get(), elsewhere);
   for (const Entry& e : log->files) {
     undo.file(e);
   }
   // A folder goes before the folder that holds it: the deepest first.
   std::vector<std::string> made = log->made;
+  // A folder these installs found, which another build's install made and
+  // its uninstall kept, goes as if these installs made it: this uninstall
+  // may be the last of those that used it.
+  for (const auto& found : log->folders) {
+    if (std::find(made.begin(), made.end(), found.first) == made.end() &&
+        elsewhere.count(undo.made_line(found.first)) != 0) {
+      made.push_back(found.first);
+    }
+  }
   auto depth = [](const std::string& p) { return std::count(p.begin(), p.end(), '/'); };
   std::stable_sort(made.begin(), made.end(),
                    [&](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
   for (const std::string& folder : made) {
     undo.folder(folder);
+  }
+  if (!undo.handed.empty()) {
+    add_made_folders(undo.handed);
   }
   for (const std::string& line : log->unread) {
     std::printf("-- The log holds a line that no install wrote: %s\n", line.c_str());

@@ -18,6 +18,9 @@ source "$(dirname "$0")/common.sh"
 
 # An install or uninstall that runs longer than this has hung.
 limit=120
+# The uninstalls note the folders they keep for other builds' uninstalls
+# in the user's state folder: the check's own, here.
+export XDG_STATE_HOME=$work/state
 lists=(install_log.txt install_manifest.txt)
 
 install_to() {

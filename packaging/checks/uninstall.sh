@@ -9,13 +9,18 @@
 # installs side by side and installs killed part way; with a file changed
 # or turned into a folder since the install; with links, copies, a FIFO, a
 # mount or another user's folder on the way, and a prefix swapped while it
-# runs; after a file cut short; with a log edited by hand; two at once.
+# runs; with a path's last name swapped at the worst moments, and killed
+# with an object moved aside; after two builds' installs into one prefix;
+# after a file cut short; with a log edited by hand; two at once.
 # What it keeps, it names with the reason.
 # Usage: bash packaging/checks/uninstall.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 
 # An install or uninstall that runs longer than this has hung.
 limit=120
+# The uninstalls note the folders they keep for other builds' uninstalls
+# in the user's state folder: the check's own, here.
+export XDG_STATE_HOME=$work/state
 # Installs side by side, in pairs: enough that an unguarded log loses an
 # install's entries in most runs (2 in 20 pairs did, before the lock).
 pairs=12
@@ -126,6 +131,29 @@ if ((status == 1)); then
 fi
 [[ ! -e killed ]] || grep -q "^-- Kept: " "$work/said" ||
   fail "the uninstall after killed installs left $(tree killed) and named none of it"
+
+# Two builds installed one after the other into one prefix, then both
+# uninstalled, in either order: the folders the first install made go once
+# empty, and the user's prefix and folder in it stay. The first build is
+# this one with its log moved aside with its scripts, as a build moved
+# away; the second install writes each file anew over the first's.
+mkdir -p two/p/share
+before=$(tree two)
+builds=("$work/other" "$build")
+for order in "0 1" "1 0"; do
+  cmake --install "$build" --prefix two/p >/dev/null
+  mkdir other && cp "$build/uninstall.cmake" "$build/install-lock.cmake" "$build/install-identity" other
+  mv "$build/install_log.txt" other
+  cmake --install "$build" --prefix two/p >/dev/null
+  for i in $order; do
+    timeout "$limit" cmake -P "${builds[i]}/uninstall.cmake" >"$work/said" 2>&1 ||
+      fail "the uninstall of ${builds[i]} ended with status $?: $(cat "$work/said")"
+  done
+  [[ $(tree two) == "$before" ]] || fail "after two builds' uninstalls, in the order $order, there stays: $(tree two)"
+  rm -r other
+done
+grep -qx "made [0-9 ]* $work/two/p/bin" "$XDG_STATE_HOME/temperatura/made-folders" ||
+  fail "the first build's uninstall did not note the folders it kept in the user's state folder"
 
 # A file changed since the install stays, and so does a folder where a file
 # was written; the rest of the install goes, and each is named with its cause.
@@ -325,6 +353,60 @@ if ((EUID == 0)); then
 else
   echo "not root: root's install through another user's folder, and root's leftover lock, are not tried"
 fi
+
+# The last name of a path swapped between the uninstall's check and its
+# removal: the object removed is the one checked, never what took its name.
+# A hook of the suite's (the program that TEMPERATURA_UNINSTALL_TEST_HOOK
+# names) runs at the worst moments: before the object is moved aside to
+# be checked again, and once it is. Each row: the name the hook acts on,
+# what it does, how many objects it puts there, the uninstall's status,
+# and what it says (@ for the case's folder). What the hook puts in place,
+# a file of the same bytes or a folder, is listed by inode, and must stay.
+cat >"$work/hook" <<'HOOK'
+#!/bin/bash
+set -e
+[[ $2 == */$HOOK_NAME ]] || exit 0
+case $1:$HOOK_DOES in
+  before:copy | before:copy-retaken) cp -p "$2" "$2.new" && mv -fT "$2.new" "$2" ;;
+  aside:copy-retaken) echo "the user's" >"$2" ;;
+  before:folder) rmdir "$2" && mkdir "$2" ;;
+  aside:kill) kill -9 "$PPID" && exit 0 ;;
+  *) exit 0 ;;
+esac
+stat -c %i "$2" >>"$HOOK_LIST"
+HOOK
+chmod +x "$work/hook"
+aside=$work/hooked/p/share/doc/temperatura/.uninstall-
+for row in "LICENSE|copy|1|0|Kept: @/p/share/doc/temperatura/LICENSE, replaced while the uninstall read it" \
+  "LICENSE|copy-retaken|2|1|Kept: @/p/share/doc/temperatura/LICENSE, replaced while the uninstall read it; its name was taken again meanwhile, so what stood there is now $aside" \
+  "doc/temperatura|folder|1|0|Kept: @/p/share/doc/temperatura, replaced while the uninstall read it"; do
+  IFS='|' read -r name does placed expected words <<<"$row"
+  mkdir "$work/hooked" && cd "$work/hooked"
+  cmake --install "$build" --prefix p >/dev/null
+  : >"$work/listed"
+  TEMPERATURA_UNINSTALL_TEST_HOOK=$work/hook HOOK_NAME=$name HOOK_DOES=$does HOOK_LIST=$work/listed \
+    uninstall_ends "$expected"
+  said "${words//@/$PWD}"
+  (($(wc -l <"$work/listed") == placed)) || fail "the hook for $does placed not $placed objects: $(cat "$work/listed")"
+  while read -r inode; do
+    [[ -n $(find . -inum "$inode") ]] || fail "the uninstall with $does removed what took the name $name: $(tree .)"
+  done <"$work/listed"
+  rm -f "$build/install_log.txt"
+  cd "$work" && rm -rf hooked
+done
+
+# An uninstall killed while a file or a folder is moved aside (by the
+# hook, at that moment) fails, and the next finds it where it was moved,
+# removes it and the folder it was moved into, and then the rest.
+for name in LICENSE doc/temperatura; do
+  mkdir "$work/hooked" && cd "$work/hooked"
+  cmake --install "$build" --prefix p >/dev/null
+  TEMPERATURA_UNINSTALL_TEST_HOOK=$work/hook HOOK_NAME=$name HOOK_DOES=kill uninstall_ends 1
+  [[ -n $(find p -name '.uninstall-*') ]] || fail "the uninstall killed with $name aside left it nowhere aside"
+  uninstall
+  [[ ! -e p ]] || fail "after an uninstall killed with $name aside, the next left $(tree p)"
+  cd "$work" && rm -rf hooked
+done
 
 # A race: while the uninstall runs, its prefix is swapped again and again
 # for a link to files of the same names, of other bytes. Those are never
