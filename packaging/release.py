@@ -155,7 +155,7 @@ def release(out, chosen, options):
         import presets
         chosen = presets.shipped()
     if tests:
-        needed = subprocess.run(["bash", os.path.join(ROOT, "tools", "packages.sh"), *chosen], check=True,
+        needed = subprocess.run(["bash", os.path.join(ROOT, "tools", "packages.sh"), "--no-lint", *chosen], check=True,
                                 capture_output=True, text=True).stdout.split()
         installed_or_stop(needed)
     out = os.path.abspath(out)
