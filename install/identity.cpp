@@ -557,8 +557,10 @@ Taken take_out(int folder, const std::string& name, const std::string& path, boo
 }
 
 // The folders in FOLDER that uninstalls killed part way left, by name:
-// those take_out makes, of this user, whose process runs no more.
-std::vector<std::string> left_aside(int folder) {
+// those take_out makes, of this user, whose process runs no more, or of
+// any process where ANY_PROCESS (a killed one may seem to run a while,
+// unreaped, and its number may be another's since).
+std::vector<std::string> left_aside(int folder, bool any_process = false) {
   std::vector<std::string> names;
   const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
@@ -578,7 +580,7 @@ std::vector<std::string> left_aside(int folder) {
       continue;
     }
     const auto pid = static_cast<pid_t>(std::strtol(name.c_str() + start.size(), nullptr, 10));
-    if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) {
+    if (pid > 0 && (any_process || (kill(pid, 0) != 0 && errno == ESRCH))) {
       names.push_back(name);
     }
   }
@@ -588,9 +590,10 @@ std::vector<std::string> left_aside(int folder) {
 
 // Where an uninstall killed part way left the object ID, which it had
 // moved aside from NAME in FOLDER: the folder that holds it now, by name
-// ASIDE in FOLDER, with NAME its name there; or no folder.
+// ASIDE in FOLDER, with NAME its name there; or no folder. Whatever process
+// its name gives: under the build's lock no other uninstall of this log runs.
 Fd left_aside(int folder, const std::string& name, const Identity& id, std::string& aside) {
-  for (const std::string& left : left_aside(folder)) {
+  for (const std::string& left : left_aside(folder, true)) {
     Fd held(openat(folder, left.c_str(), kFolderFlags));
     Stat st{};
     if (held.ok() && fstatat(held.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&

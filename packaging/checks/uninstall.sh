@@ -397,12 +397,18 @@ done
 
 # An uninstall killed while a file or a folder is moved aside (by the
 # hook, at that moment) fails, and the next finds it where it was moved,
-# removes it and the folder it was moved into, and then the rest.
-for name in LICENSE doc/temperatura; do
+# removes it and the folder it was moved into, and then the rest: also
+# where the process named in that folder's name still seems to run (a
+# killed one not yet reaped, or its number another's since), here this
+# check's own.
+for row in LICENSE:dead doc/temperatura:dead LICENSE:live; do
+  name=${row%:*}
   mkdir "$work/hooked" && cd "$work/hooked"
   cmake --install "$build" --prefix p >/dev/null
   TEMPERATURA_UNINSTALL_TEST_HOOK=$work/hook HOOK_NAME=$name HOOK_DOES=kill uninstall_ends 1
-  [[ -n $(find p -name '.uninstall-*') ]] || fail "the uninstall killed with $name aside left it nowhere aside"
+  aside=$(find p -name '.uninstall-*')
+  [[ -n $aside ]] || fail "the uninstall killed with $name aside left it nowhere aside"
+  [[ $row != *:live ]] || mv "$aside" "${aside%/.uninstall-*}/.uninstall-$$-0"
   uninstall
   [[ ! -e p ]] || fail "after an uninstall killed with $name aside, the next left $(tree p)"
   cd "$work" && rm -rf hooked
