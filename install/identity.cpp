@@ -858,11 +858,31 @@ std::string made_folders_path() {
                          : std::string(user->pw_dir) + "/.local/state/temperatura/made-folders";
 }
 
+// Opens the file of made folders with FLAGS, reached a name at a time from
+// the root folder, its missing folders made first where MAKE: through no
+// link, and as root through no folder that another user may write (a
+// state folder of theirs that root's environment kept, as su does).
+Fd open_made_folders(int flags, bool make) {
+  const std::vector<std::string> names = names_of(made_folders_path());
+  Fd at(names.empty() ? -1 : open("/", kFolderFlags));
+  for (std::size_t i = 0; at.ok() && i + 1 < names.size(); ++i) {
+    if (make) {
+      mkdirat(at.get(), names[i].c_str(), 0700);
+    }
+    at = Fd(openat(at.get(), names[i].c_str(), kFolderFlags));
+    Stat st{};
+    if (at.ok() && (fstat(at.get(), &st) != 0 || !others_who_write(st).empty())) {
+      at = Fd();
+      errno = EPERM;
+    }
+  }
+  return at.ok() ? Fd(openat(at.get(), names.back().c_str(), flags, 0600)) : Fd();
+}
+
 // The lines of the file of made folders, where it is this user's own file.
 std::set<std::string> read_made_folders() {
   std::set<std::string> lines;
-  const std::string path = made_folders_path();
-  const Fd file(path.empty() ? -1 : open(path.c_str(), kFileFlags));
+  const Fd file(open_made_folders(kFileFlags, false));
   Stat st{};
   if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
     return lines;
@@ -883,13 +903,7 @@ std::set<std::string> read_made_folders() {
 // where it cannot, as those folders then stay once empty.
 void add_made_folders(const std::string& lines) {
   const std::string path = made_folders_path();
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    mkdir(path.substr(0, slash).c_str(), 0700);
-  }
-  const Fd file(path.empty() ? -1
-                             : open(path.c_str(),
-                                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const Fd file(open_made_folders(O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, true));
   Stat st{};
   if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
       !append(file.get(), lines)) {

@@ -350,6 +350,16 @@ if ((EUID == 0)); then
     install.lock install_log.txt || fail "a user could not take over the lock that root left"
   [[ $(stat -c %u users-build/install.lock users-build/install_log.txt) == $'65534\n65534' ]] ||
     fail "the lock and log are not the build folder owner's: $(ls -ln users-build)"
+  # Nor does root note the folders it keeps through a user's state folder
+  # that its environment names, and a link of theirs there.
+  mkdir users-state noted-by-link && ln -s "$PWD/noted-by-link" users-state/temperatura
+  chown -h 65534 users-state users-state/temperatura
+  cmake --install "$build" --prefix noted >/dev/null
+  echo mine >noted/mine
+  XDG_STATE_HOME=$PWD/users-state uninstall
+  said "Could not note in $PWD/users-state/temperatura/made-folders the folders kept above"
+  [[ -z $(ls -A noted-by-link) ]] || fail "root noted the folders it kept through a user's link: $(tree noted-by-link)"
+  rm -rf noted
 else
   echo "not root: root's install through another user's folder, and root's leftover lock, are not tried"
 fi
