@@ -557,8 +557,10 @@ Taken take_out(int folder, const std::string& name, const std::string& path, boo
 }
 
 // The folders in FOLDER that uninstalls killed part way left, by name:
-// those take_out makes, of this user, whose process runs no more.
-std::vector<std::string> left_aside(int folder) {
+// those take_out makes, of this user, whose process runs no more, or of
+// any process where ANY_PROCESS (a killed one may seem to run a while,
+// unreaped, and its number may be another's since).
+std::vector<std::string> left_aside(int folder, bool any_process = false) {
   std::vector<std::string> names;
   const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
@@ -578,7 +580,7 @@ std::vector<std::string> left_aside(int folder) {
       continue;
     }
     const auto pid = static_cast<pid_t>(std::strtol(name.c_str() + start.size(), nullptr, 10));
-    if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) {
+    if (pid > 0 && (any_process || (kill(pid, 0) != 0 && errno == ESRCH))) {
       names.push_back(name);
     }
   }
@@ -588,9 +590,10 @@ std::vector<std::string> left_aside(int folder) {
 
 // Where an uninstall killed part way left the object ID, which it had
 // moved aside from NAME in FOLDER: the folder that holds it now, by name
-// ASIDE in FOLDER, with NAME its name there; or no folder.
+// ASIDE in FOLDER, with NAME its name there; or no folder. Whatever process
+// its name gives: under the build's lock no other uninstall of this log runs.
 Fd left_aside(int folder, const std::string& name, const Identity& id, std::string& aside) {
-  for (const std::string& left : left_aside(folder)) {
+  for (const std::string& left : left_aside(folder, true)) {
     Fd held(openat(folder, left.c_str(), kFolderFlags));
     Stat st{};
     if (held.ok() && fstatat(held.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -855,11 +858,31 @@ std::string made_folders_path() {
                          : std::string(user->pw_dir) + "/.local/state/temperatura/made-folders";
 }
 
+// Opens the file of made folders with FLAGS, reached a name at a time from
+// the root folder, its missing folders made first where MAKE: through no
+// link, and as root through no folder that another user may write (a
+// state folder of theirs that root's environment kept, as su does).
+Fd open_made_folders(int flags, bool make) {
+  const std::vector<std::string> names = names_of(made_folders_path());
+  Fd at(names.empty() ? -1 : open("/", kFolderFlags));
+  for (std::size_t i = 0; at.ok() && i + 1 < names.size(); ++i) {
+    if (make) {
+      mkdirat(at.get(), names[i].c_str(), 0700);
+    }
+    at = Fd(openat(at.get(), names[i].c_str(), kFolderFlags));
+    Stat st{};
+    if (at.ok() && (fstat(at.get(), &st) != 0 || !others_who_write(st).empty())) {
+      at = Fd();
+      errno = EPERM;
+    }
+  }
+  return at.ok() ? Fd(openat(at.get(), names.back().c_str(), flags, 0600)) : Fd();
+}
+
 // The lines of the file of made folders, where it is this user's own file.
 std::set<std::string> read_made_folders() {
   std::set<std::string> lines;
-  const std::string path = made_folders_path();
-  const Fd file(path.empty() ? -1 : open(path.c_str(), kFileFlags));
+  const Fd file(open_made_folders(kFileFlags, false));
   Stat st{};
   if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
     return lines;
@@ -880,13 +903,7 @@ std::set<std::string> read_made_folders() {
 // where it cannot, as those folders then stay once empty.
 void add_made_folders(const std::string& lines) {
   const std::string path = made_folders_path();
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    mkdir(path.substr(0, slash).c_str(), 0700);
-  }
-  const Fd file(path.empty() ? -1
-                             : open(path.c_str(),
-                                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const Fd file(open_made_folders(O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, true));
   Stat st{};
   if (!file.ok() || fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
       !append(file.get(), lines)) {

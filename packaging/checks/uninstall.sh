@@ -350,6 +350,16 @@ if ((EUID == 0)); then
     install.lock install_log.txt || fail "a user could not take over the lock that root left"
   [[ $(stat -c %u users-build/install.lock users-build/install_log.txt) == $'65534\n65534' ]] ||
     fail "the lock and log are not the build folder owner's: $(ls -ln users-build)"
+  # Nor does root note the folders it keeps through a user's state folder
+  # that its environment names, and a link of theirs there.
+  mkdir users-state noted-by-link && ln -s "$PWD/noted-by-link" users-state/temperatura
+  chown -h 65534 users-state users-state/temperatura
+  cmake --install "$build" --prefix noted >/dev/null
+  echo mine >noted/mine
+  XDG_STATE_HOME=$PWD/users-state uninstall
+  said "Could not note in $PWD/users-state/temperatura/made-folders the folders kept above"
+  [[ -z $(ls -A noted-by-link) ]] || fail "root noted the folders it kept through a user's link: $(tree noted-by-link)"
+  rm -rf noted
 else
   echo "not root: root's install through another user's folder, and root's leftover lock, are not tried"
 fi
@@ -397,12 +407,18 @@ done
 
 # An uninstall killed while a file or a folder is moved aside (by the
 # hook, at that moment) fails, and the next finds it where it was moved,
-# removes it and the folder it was moved into, and then the rest.
-for name in LICENSE doc/temperatura; do
+# removes it and the folder it was moved into, and then the rest: also
+# where the process named in that folder's name still seems to run (a
+# killed one not yet reaped, or its number another's since), here this
+# check's own.
+for row in LICENSE:dead doc/temperatura:dead LICENSE:live; do
+  name=${row%:*}
   mkdir "$work/hooked" && cd "$work/hooked"
   cmake --install "$build" --prefix p >/dev/null
   TEMPERATURA_UNINSTALL_TEST_HOOK=$work/hook HOOK_NAME=$name HOOK_DOES=kill uninstall_ends 1
-  [[ -n $(find p -name '.uninstall-*') ]] || fail "the uninstall killed with $name aside left it nowhere aside"
+  aside=$(find p -name '.uninstall-*')
+  [[ -n $aside ]] || fail "the uninstall killed with $name aside left it nowhere aside"
+  [[ $row != *:live ]] || mv "$aside" "${aside%/.uninstall-*}/.uninstall-$$-0"
   uninstall
   [[ ! -e p ]] || fail "after an uninstall killed with $name aside, the next left $(tree p)"
   cd "$work" && rm -rf hooked
