@@ -67,9 +67,11 @@ trace "$work/control" "$root$interpreter" /dev/null >/dev/null 2>&1 || true
 packaged() {
   local file=$1 tree
   for tree in "$root"/.packages/*/; do
-    [[ ! ${tree}$(realpath --relative-to "$root" "$file") -ef $file ]] || return 0
+    [[ $file != "$root"/* || ! ${tree}$(realpath --relative-to "$root" "$file") -ef $file ]] || return 0
   done
-  dpkg-query --search "$(realpath "$file")" >/dev/null 2>&1
+  # dpkg knows a file by the path its package gives, which the merged /usr
+  # may have made a link's (/lib32 for /usr/lib32).
+  dpkg-query --search "$file" >/dev/null 2>&1 || dpkg-query --search "$(realpath "$file")" >/dev/null 2>&1
 }
 
 # route PROGRAM NAME: the program, run so, fails its write, says why, and
@@ -103,7 +105,10 @@ route() {
     for file in $needed; do
       found=$(grep "/$file\$" "$work/opened" | tail -n 1 || true)
       [[ -n $found ]] || fail "$program's loader opened no $file"
-      packaged "$root$found" || fail "$program loaded $found, which no Debian package of $root holds"
+      # qemu -L takes a path in the sysroot where it is there, else this
+      # machine's (an i386 loader may so find this machine's /lib32).
+      [[ ! -e $root$found ]] || found=$root$found
+      packaged "$found" || fail "$program loaded $found, which no Debian package holds"
     done
   fi
   echo "with LANGUAGE=de and OUTPUT_CHARSET=ISO-2022-CN-EXT and a failed write, $name opened" \
