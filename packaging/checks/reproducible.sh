@@ -13,9 +13,9 @@
 # sources are Debian's own files, fetched from a mirror. The targets are
 # this build's own and every other shipped one that names no Debian
 # architecture of its own: those that run at full speed here. Last, in the
-# suite, the source archive, unpacked outside git, builds and passes its
-# own suite: the release's own archive, not one made again for the check;
-# a release has run that suite itself.
+# suite, the source archive, unpacked outside git, builds the same
+# programs and passes its own suite: the release's own archive, not one
+# made again for the check; a release has run that suite itself.
 # Usage: bash packaging/checks/reproducible.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 from_git
@@ -105,7 +105,17 @@ cd "$work/${source_archive%.tar.gz}"
 [[ ! -e .git ]] || fail "the source archive holds .git"
 cmake_checked cmake --preset release
 cmake_checked cmake --build --preset release
-# All but package.apt: it rewrites the system's package lists, which the
+# The programs whose digits the suite running this check has proven are
+# the same bytes when built from the archive: the tests that run those
+# alone (the digest, exhaustive, printer, reader and large-input ones)
+# would see what they saw there, and are not run twice.
+for program in src/temperatura tests/digest tests/exhaustive tests/print_check tests/read_check \
+  tests/print_check_shared tests/read_check_shared; do
+  cmp "$build/$program" "build/release/$program" ||
+    fail "$program, built from the source archive, is not the one built from the commit"
+done
+echo "the programs built from the source archive: the same bytes as the commit's"
+# Nor package.apt: it rewrites the system's package lists, which the
 # builds that the suite running this check configures read meanwhile;
 # that suite runs it, alone.
-ctest --preset release -j "$(nproc)" -E '^package\.apt$'
+ctest --preset release -j "$(nproc)" -E '^(package\.apt|(digest|exhaustive|print|read|large)\..*)$'
