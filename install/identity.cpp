@@ -1157,13 +1157,15 @@ class Uninstall {
   }
 
   // Removes the file E, missing from WAY, where an uninstall killed part
-  // way left it, moved aside beside its name.
+  // way left it, moved aside beside its name; says it is gone where it is
+  // not there either.
   void from_aside(const Entry& e, const Way& way) {
     std::string aside;
     Way at;
     at.folder = left_aside(way.folder.get(), way.name, *e.id, aside);
     at.name = way.name;
     if (!at.folder.ok()) {
+      std::printf("-- Gone: %s, which an install wrote: removed or moved since\n", e.path.c_str());
       return;
     }
     acted = true;

@@ -156,14 +156,17 @@ grep -qx "made [0-9 ]* $work/two/p/bin" "$XDG_STATE_HOME/temperatura/made-folder
   fail "the first build's uninstall did not note the folders it kept in the user's state folder"
 
 # A file changed since the install stays, and so does a folder where a file
-# was written; the rest of the install goes, and each is named with its cause.
+# was written; a file removed is named gone; the rest of the install goes,
+# and each is named with its cause.
 cmake --install "$build" --prefix changed >/dev/null
 echo "my notes" >>changed/share/doc/temperatura/README.md
 rm "changed/${installed[1]}"
 mkdir -p "changed/${installed[1]}/mine"
+rm "changed/${installed[2]}"
 uninstall
 said "Kept: $work/changed/share/doc/temperatura/README.md, changed since the install wrote it"
 said "Kept: $work/changed/${installed[1]}/, a folder now, where the install wrote a file"
+said "Gone: $work/changed/${installed[2]}, which an install wrote: removed or moved since"
 [[ ! -e changed/${installed[0]} && ! -e changed/${installed[2]} ]] ||
   fail "the uninstall left unchanged files: $(tree changed)"
 grep -q "my notes" changed/share/doc/temperatura/README.md || fail "the user's changed README is gone"
