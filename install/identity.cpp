@@ -970,7 +970,7 @@ class Uninstall {
     }
     acted = true;
     const bool ours = found.is.empty() && e.id && same(found.id, *e.id);
-    if (ours && remove_file(e, way, found.file.get())) {
+    if (ours && remove_file(e, way)) {
       return;
     }
     kept_.push_back(e.path);
@@ -1057,12 +1057,11 @@ class Uninstall {
     seen_.clear();
   }
 
-  // Removes the file E, found at WAY the object the install wrote (open
-  // as HELD, or -1), once checked again, out of reach of any other writer
-  // of its folder, to be that object and to hold its bytes; false, the
-  // file back in its place, where only its bytes differ, which the caller
-  // tells.
-  bool remove_file(const Entry& e, const Way& way, int held) {
+  // Removes the file E, found at WAY the object the install wrote, once
+  // checked again, out of reach of any other writer of its folder, to be
+  // that object and to hold its bytes; false, the file back in its place,
+  // where only its bytes differ, which the caller tells.
+  bool remove_file(const Entry& e, const Way& way) {
     bool changed = false;
     const Taken taken = take_out(
         way.folder.get(), way.name, e.path, false, [&](int folder, const std::string& name) {
@@ -1076,7 +1075,7 @@ class Uninstall {
     if (changed && taken.aside.empty()) {
       return false;
     }
-    if (kept(e.path, taken, held)) {
+    if (kept(e.path, taken)) {
       kept_.push_back(e.path);
     } else if (taken.error != 0) {
       errno = taken.error;
@@ -1097,9 +1096,8 @@ class Uninstall {
 
   // Says why PATH was kept where TAKEN found it not the install's, and
   // whether it was; a name the object could not go back to fails the
-  // uninstall, which names where it is, and so does the install's object,
-  // open as HELD (or -1), where it still has a name: moved, not removed.
-  bool kept(const std::string& path, const Taken& taken, int held) {
+  // uninstall, which names where it is.
+  bool kept(const std::string& path, const Taken& taken) {
     if (!taken.aside.empty()) {
       std::printf(
           "-- Kept: %s, %s; its name was taken again meanwhile, so what stood there is "
@@ -1111,15 +1109,9 @@ class Uninstall {
       return true;
     }
     if (!taken.not_ours.empty() || taken.error == ENOENT) {
-      Stat st{};
-      const bool moved = held >= 0 && fstat(held, &st) == 0 && st.st_nlink > 0;
       std::printf(
-          "-- Kept: %s, %s%s\n", path.c_str(),
-          taken.error == ENOENT ? "replaced while the uninstall read it" : taken.not_ours.c_str(),
-          moved ? "; what the install wrote there is still on the disk, under another name: put "
-                  "it back, and uninstall again"
-                : "");
-      left = left || moved;
+          "-- Kept: %s, %s\n", path.c_str(),
+          taken.error == ENOENT ? "replaced while the uninstall read it" : taken.not_ours.c_str());
       return true;
     }
     return false;
@@ -1129,13 +1121,6 @@ class Uninstall {
   // out of reach of any other writer of the folder that holds it, to be
   // that folder and empty.
   void remove_folder(const std::string& folder, const Way& way, const Identity& made) {
-    // The folder made, held open, to tell whether it was moved meanwhile.
-    Fd held(openat(way.folder.get(), way.name.c_str(), kFolderFlags));
-    Stat st{};
-    if (held.ok() &&
-        (fstat(held.get(), &st) != 0 || !same(made, identity_of(st, held.get(), "")))) {
-      held = Fd();
-    }
     const Taken taken =
         take_out(way.folder.get(), way.name, folder, true, [&](int at, const std::string& name) {
           Stat now{};
@@ -1143,7 +1128,7 @@ class Uninstall {
                             S_ISDIR(now.st_mode) && same(made, identity_of(now, at, name.c_str()));
           return ours ? std::string() : std::string("replaced while the uninstall read it");
         });
-    if (kept(folder, taken, held.get())) {
+    if (kept(folder, taken)) {
       kept_.push_back(folder);
     } else if (taken.error == ENOTEMPTY || taken.error == EEXIST) {
       holds(folder);
@@ -1169,7 +1154,7 @@ class Uninstall {
       return;
     }
     acted = true;
-    if (!remove_file(e, at, -1)) {
+    if (!remove_file(e, at)) {
       std::printf("-- Kept: %s/%s, changed since the install wrote it to %s\n",
                   (e.path.substr(0, e.path.rfind('/') + 1) + aside).c_str(), way.name.c_str(),
                   e.path.c_str());

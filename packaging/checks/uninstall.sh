@@ -374,9 +374,7 @@ fi
 # be checked again, and once it is. Each row: the name the hook acts on,
 # what it does, how many objects it puts there, the uninstall's status,
 # and what it says (@ for the case's folder). What the hook puts in place,
-# a file of the same bytes or a folder, is listed by inode, and must stay;
-# where the install's own object was only moved (to NAME.moved), it is not
-# removed, and the uninstall fails, saying so.
+# a file of the same bytes or a folder, is listed by inode, and must stay.
 cat >"$work/hook" <<'HOOK'
 #!/bin/bash
 set -e
@@ -385,8 +383,6 @@ case $1:$HOOK_DOES in
   before:copy | before:copy-retaken) cp -p "$2" "$2.new" && mv -fT "$2.new" "$2" ;;
   aside:copy-retaken) echo "the user's" >"$2" ;;
   before:folder) rmdir "$2" && mkdir "$2" ;;
-  before:moved) mv -T "$2" "$2.moved" && cp -p "$2.moved" "$2" ;;
-  before:folder-moved) mv -T "$2" "$2.moved" && mkdir "$2" ;;
   aside:kill) kill -9 "$PPID" && exit 0 ;;
   *) exit 0 ;;
 esac
@@ -396,9 +392,7 @@ chmod +x "$work/hook"
 aside=$work/hooked/p/share/doc/temperatura/.uninstall-
 for row in "LICENSE|copy|1|0|Kept: @/p/share/doc/temperatura/LICENSE, replaced while the uninstall read it" \
   "LICENSE|copy-retaken|2|1|Kept: @/p/share/doc/temperatura/LICENSE, replaced while the uninstall read it; its name was taken again meanwhile, so what stood there is now $aside" \
-  "doc/temperatura|folder|1|0|Kept: @/p/share/doc/temperatura, replaced while the uninstall read it" \
-  "LICENSE|moved|1|1|Kept: @/p/share/doc/temperatura/LICENSE, replaced while the uninstall read it; what the install wrote there is still on the disk, under another name: put it back, and uninstall again" \
-  "doc/temperatura|folder-moved|1|1|Kept: @/p/share/doc/temperatura, replaced while the uninstall read it; what the install wrote there is still on the disk, under another name"; do
+  "doc/temperatura|folder|1|0|Kept: @/p/share/doc/temperatura, replaced while the uninstall read it"; do
   IFS='|' read -r name does placed expected words <<<"$row"
   mkdir "$work/hooked" && cd "$work/hooked"
   cmake --install "$build" --prefix p >/dev/null
