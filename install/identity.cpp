@@ -487,6 +487,30 @@ bool looks_empty(int folder, const std::string& name) {
   return empty;
 }
 
+// The identity of each entry of the folder NAME in FOLDER, by its name, as
+// far as it can be read; links are not followed.
+std::vector<std::pair<std::string, Identity>> identities_in(int folder, const std::string& name) {
+  std::vector<std::pair<std::string, Identity>> found;
+  const int fd = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (dir == nullptr) {
+    if (fd >= 0) {
+      close(fd);
+    }
+    return found;
+  }
+  while (const dirent* entry = readdir(dir)) {
+    const std::string entry_name = entry->d_name;
+    Stat st{};
+    if (entry_name != "." && entry_name != ".." &&
+        fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      found.emplace_back(entry_name, identity_of(st, dirfd(dir), entry->d_name));
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
 // What taking a name out of its folder came to: removed where ERROR is 0
 // and NOT_OURS empty.
 struct Taken {
@@ -1035,7 +1059,7 @@ class Uninstall {
       if (looks_empty(way.folder.get(), way.name)) {
         remove_folder(folder, way, known->second);
       } else {
-        holds(folder);
+        holds(folder, way);
       }
     }
   }
@@ -1049,6 +1073,7 @@ class Uninstall {
   std::vector<std::pair<std::string, Identity>> seen_;
   std::set<std::string> reached_;  // the folders this uninstall went through
   std::vector<std::string> kept_;
+  std::set<std::string> gone_;  // the files the installs wrote that were not there
 
   void remember() {
     for (const auto& folder : seen_) {
@@ -1067,7 +1092,7 @@ class Uninstall {
         way.folder.get(), way.name, e.path, false, [&](int folder, const std::string& name) {
           const Found found = open_file(folder, name);
           if (!found.is.empty() || !same(found.id, *e.id)) {
-            return std::string("replaced while the uninstall read it");
+            return std::string("moved or replaced while the uninstall read it");
           }
           changed = sha256(cmake_, found.file.get()) != e.sum;
           return changed ? std::string("changed since the install wrote it") : std::string();
@@ -1109,9 +1134,9 @@ class Uninstall {
       return true;
     }
     if (!taken.not_ours.empty() || taken.error == ENOENT) {
-      std::printf(
-          "-- Kept: %s, %s\n", path.c_str(),
-          taken.error == ENOENT ? "replaced while the uninstall read it" : taken.not_ours.c_str());
+      std::printf("-- Kept: %s, %s\n", path.c_str(),
+                  taken.error == ENOENT ? "moved or replaced while the uninstall read it"
+                                        : taken.not_ours.c_str());
       return true;
     }
     return false;
@@ -1126,12 +1151,13 @@ class Uninstall {
           Stat now{};
           const bool ours = fstatat(at, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
                             S_ISDIR(now.st_mode) && same(made, identity_of(now, at, name.c_str()));
-          return ours ? std::string() : std::string("replaced while the uninstall read it");
+          return ours ? std::string()
+                      : std::string("moved or replaced while the uninstall read it");
         });
     if (kept(folder, taken)) {
       kept_.push_back(folder);
     } else if (taken.error == ENOTEMPTY || taken.error == EEXIST) {
-      holds(folder);
+      holds(folder, way);
     } else if (taken.error != 0) {
       std::printf("-- Kept: %s/: %s\n", folder.c_str(), std::strerror(taken.error));
       left = true;
@@ -1151,6 +1177,7 @@ class Uninstall {
     at.name = way.name;
     if (!at.folder.ok()) {
       std::printf("-- Gone: %s, which an install wrote: removed or moved since\n", e.path.c_str());
+      gone_.insert(e.path);
       return;
     }
     acted = true;
@@ -1193,14 +1220,48 @@ class Uninstall {
     }
   }
 
-  // Says that FOLDER, not empty, is kept, and what it holds.
-  void holds(const std::string& folder) {
+  // The path the log says an install wrote the file, or made the folder,
+  // ID at; empty if none.
+  [[nodiscard]] std::string written_as(const Identity& id) const {
+    for (const Entry& e : log_.files) {
+      if (e.id && same(*e.id, id)) {
+        return e.path;
+      }
+    }
+    for (const std::string& path : log_.made) {
+      const auto known = log_.folders.find(path);
+      if (known != log_.folders.end() && same(known->second, id)) {
+        return path;
+      }
+    }
+    return "";
+  }
+
+  // Says that FOLDER, not empty, at WAY, is kept, and what it holds: by
+  // name, what an install wrote that stands there now under another name
+  // (moved there by hand) or under its own where the uninstall found it
+  // gone (back since, which fails the uninstall, for another try).
+  void holds(const std::string& folder, const Way& way) {
     const std::string inside = folder + "/";
     const bool holds_kept = std::any_of(kept_.begin(), kept_.end(), [&](const std::string& p) {
       return p.compare(0, inside.size(), inside) == 0;
     });
+    std::string installs;
+    for (const auto& [name, id] : identities_in(way.folder.get(), way.name)) {
+      const std::string wrote = written_as(id);
+      const bool back = wrote == inside + name;
+      if (wrote.empty() || (back && gone_.count(wrote) == 0)) {
+        continue;  // not the install's, or kept above as what it is
+      }
+      installs += (installs.empty() ? "" : "; ") + name + ", which an install wrote " +
+                  (back ? "there, back since the uninstall passed it: uninstall again"
+                        : "as " + wrote + ", moved there since");
+      left = left || back;
+    }
     std::printf("-- Kept: %s/, which holds %s\n", folder.c_str(),
-                holds_kept ? "what is kept above" : "what no install of this build wrote");
+                !installs.empty() ? installs.c_str()
+                : holds_kept      ? "what is kept above"
+                                  : "what no install of this build wrote");
     if (const std::string line = made_line(folder); !line.empty() && elsewhere_.count(line) == 0) {
       handed += line + "\n";
     }

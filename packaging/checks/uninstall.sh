@@ -374,7 +374,9 @@ fi
 # be checked again, and once it is. Each row: the name the hook acts on,
 # what it does, how many objects it puts there, the uninstall's status,
 # and what it says (@ for the case's folder). What the hook puts in place,
-# a file of the same bytes or a folder, is listed by inode, and must stay.
+# a file of the same bytes or a folder, is listed by inode, and must stay;
+# so must the install's own object, where the hook only moves it (to
+# NAME.moved): the uninstall names it where it now is.
 cat >"$work/hook" <<'HOOK'
 #!/bin/bash
 set -e
@@ -383,6 +385,8 @@ case $1:$HOOK_DOES in
   before:copy | before:copy-retaken) cp -p "$2" "$2.new" && mv -fT "$2.new" "$2" ;;
   aside:copy-retaken) echo "the user's" >"$2" ;;
   before:folder) rmdir "$2" && mkdir "$2" ;;
+  before:moved) mv -T "$2" "$2.moved" && cp -p "$2.moved" "$2" && stat -c %i "$2.moved" >>"$HOOK_LIST" ;;
+  before:folder-moved) mv -T "$2" "$2.moved" && mkdir "$2" && stat -c %i "$2.moved" >>"$HOOK_LIST" ;;
   aside:kill) kill -9 "$PPID" && exit 0 ;;
   *) exit 0 ;;
 esac
@@ -390,9 +394,11 @@ stat -c %i "$2" >>"$HOOK_LIST"
 HOOK
 chmod +x "$work/hook"
 aside=$work/hooked/p/share/doc/temperatura/.uninstall-
-for row in "LICENSE|copy|1|0|Kept: @/p/share/doc/temperatura/LICENSE, replaced while the uninstall read it" \
-  "LICENSE|copy-retaken|2|1|Kept: @/p/share/doc/temperatura/LICENSE, replaced while the uninstall read it; its name was taken again meanwhile, so what stood there is now $aside" \
-  "doc/temperatura|folder|1|0|Kept: @/p/share/doc/temperatura, replaced while the uninstall read it"; do
+for row in "LICENSE|copy|1|0|Kept: @/p/share/doc/temperatura/LICENSE, moved or replaced while the uninstall read it" \
+  "LICENSE|copy-retaken|2|1|Kept: @/p/share/doc/temperatura/LICENSE, moved or replaced while the uninstall read it; its name was taken again meanwhile, so what stood there is now $aside" \
+  "doc/temperatura|folder|1|0|Kept: @/p/share/doc/temperatura, moved or replaced while the uninstall read it" \
+  "LICENSE|moved|2|0|Kept: @/p/share/doc/temperatura/, which holds LICENSE.moved, which an install wrote as @/p/share/doc/temperatura/LICENSE, moved there since" \
+  "doc/temperatura|folder-moved|2|0|Kept: @/p/share/doc/, which holds temperatura.moved, which an install wrote as @/p/share/doc/temperatura, moved there since"; do
   IFS='|' read -r name does placed expected words <<<"$row"
   mkdir "$work/hooked" && cd "$work/hooked"
   cmake --install "$build" --prefix p >/dev/null
@@ -426,6 +432,24 @@ for row in LICENSE:dead doc/temperatura:dead LICENSE:live; do
   [[ ! -e p ]] || fail "after an uninstall killed with $name aside, the next left $(tree p)"
   cd "$work" && rm -rf hooked
 done
+
+# The install's program away when the uninstall came to it, and back at
+# its path before its folder's turn: named, and the uninstall fails,
+# keeping the log, so that the next removes it and the rest.
+cat >"$work/hook-back" <<'HOOK'
+#!/bin/bash
+[[ $1:$2 != before:*/LICENSE ]] || mv -T "$HOOK_AWAY" "${2%/share/doc/temperatura/LICENSE}/bin/$HOOK_PROGRAM"
+HOOK
+chmod +x "$work/hook-back"
+mkdir "$work/hooked" && cd "$work/hooked"
+cmake --install "$build" --prefix p >/dev/null
+mv -T "p/bin/$program" "$work/away"
+TEMPERATURA_UNINSTALL_TEST_HOOK=$work/hook-back HOOK_AWAY=$work/away HOOK_PROGRAM=$program uninstall_ends 1
+said "Gone: $PWD/p/bin/$program, which an install wrote: removed or moved since"
+said "Kept: $PWD/p/bin/, which holds $program, which an install wrote there, back since the uninstall passed it: uninstall again"
+uninstall
+[[ ! -e p ]] || fail "after the program came back, the next uninstall left $(tree p)"
+cd "$work" && rm -rf hooked
 
 # A race: while the uninstall runs, its prefix is swapped again and again
 # for a link to files of the same names, of other bytes. Those are never
