@@ -103,19 +103,25 @@ fi
 tar -xzf "$reference/$source_archive" -C "$work"
 cd "$work/${source_archive%.tar.gz}"
 [[ ! -e .git ]] || fail "the source archive holds .git"
+# The archive holds the commit's files, with their bytes and modes, and
+# nothing else: git compares it, as a work tree, with the commit.
+differs=$(git --git-dir="$work/bb/.git" --work-tree=. status --porcelain --untracked-files=all --ignored=matching)
+[[ -z $differs ]] || fail "the source archive is not the commit's tree: $differs"
 cmake_checked cmake --preset release
 cmake_checked cmake --build --preset release
-# The programs whose digits the suite running this check has proven are
-# the same bytes when built from the archive: the tests that run those
-# alone (the digest, exhaustive, printer, reader and large-input ones)
-# would see what they saw there, and are not run twice.
+# Built from those files, the programs whose digits the suite running this
+# check has proven are the same bytes: the tests that run only those and
+# the commit's files (the digest, exhaustive, printer, reader and
+# large-input ones) would see what they saw there, and are not run twice.
+# Where this build is not the commit's (a change not committed yet), they run.
+skip='(digest|exhaustive|print|read|large)\..*'
 for program in src/temperatura tests/digest tests/exhaustive tests/print_check tests/read_check \
   tests/print_check_shared tests/read_check_shared; do
-  cmp "$build/$program" "build/release/$program" ||
-    fail "$program, built from the source archive, is not the one built from the commit"
+  cmp -s "$build/$program" "build/release/$program" ||
+    { echo "$program, built from the source archive, is not this build's: every test runs"; skip=''; break; }
 done
-echo "the programs built from the source archive: the same bytes as the commit's"
-# Nor package.apt: it rewrites the system's package lists, which the
+[[ -z $skip ]] || echo "the programs built from the source archive: the same bytes as this build's"
+# Never package.apt: it rewrites the system's package lists, which the
 # builds that the suite running this check configures read meanwhile;
 # that suite runs it, alone.
-ctest --preset release -j "$(nproc)" -E '^(package\.apt|(digest|exhaustive|print|read|large)\..*)$'
+ctest --preset release -j "$(nproc)" -E "^(package\.apt${skip:+|$skip})\$"
