@@ -998,6 +998,9 @@ class Uninstall {
       return;
     }
     kept_.push_back(e.path);
+    if (!ours) {
+      missed_.insert(e.path);
+    }
     if (e.unfinished) {
       std::printf(
           "-- Kept: %s, which an install began to write and did not finish: it may be cut "
@@ -1073,7 +1076,7 @@ class Uninstall {
   std::vector<std::pair<std::string, Identity>> seen_;
   std::set<std::string> reached_;  // the folders this uninstall went through
   std::vector<std::string> kept_;
-  std::set<std::string> gone_;  // the files the installs wrote that were not there
+  std::set<std::string> missed_;  // the files the installs wrote, not found where they wrote them
 
   void remember() {
     for (const auto& folder : seen_) {
@@ -1177,7 +1180,7 @@ class Uninstall {
     at.name = way.name;
     if (!at.folder.ok()) {
       std::printf("-- Gone: %s, which an install wrote: removed or moved since\n", e.path.c_str());
-      gone_.insert(e.path);
+      missed_.insert(e.path);
       return;
     }
     acted = true;
@@ -1240,7 +1243,8 @@ class Uninstall {
   // Says that FOLDER, not empty, at WAY, is kept, and what it holds: by
   // name, what an install wrote that stands there now under another name
   // (moved there by hand) or under its own where the uninstall found it
-  // gone (back since, which fails the uninstall, for another try).
+  // gone or another file (back since, which fails the uninstall, for
+  // another try).
   void holds(const std::string& folder, const Way& way) {
     const std::string inside = folder + "/";
     const bool holds_kept = std::any_of(kept_.begin(), kept_.end(), [&](const std::string& p) {
@@ -1250,7 +1254,7 @@ class Uninstall {
     for (const auto& [name, id] : identities_in(way.folder.get(), way.name)) {
       const std::string wrote = written_as(id);
       const bool back = wrote == inside + name;
-      if (wrote.empty() || (back && gone_.count(wrote) == 0)) {
+      if (wrote.empty() || (back && missed_.count(wrote) == 0)) {
         continue;  // not the install's, or kept above as what it is
       }
       installs += (installs.empty() ? "" : "; ") + name + ", which an install wrote " +
