@@ -487,6 +487,20 @@ bool looks_empty(int folder, const std::string& name) {
   return empty;
 }
 
+// NAME as a line of the uninstall may show it: a name is the user's to
+// choose, and a line break or other control character in it would make
+// lines of the uninstall's own.
+std::string shown(std::string name) {
+  constexpr unsigned char kDelete = 0x7f;
+  for (char& c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < ' ' || u == kDelete) {
+      c = '?';
+    }
+  }
+  return name;
+}
+
 // The identity of each entry of the folder NAME in FOLDER, by its name, as
 // far as it can be read; links are not followed.
 std::vector<std::pair<std::string, Identity>> identities_in(int folder, const std::string& name) {
@@ -998,8 +1012,8 @@ class Uninstall {
       return;
     }
     kept_.push_back(e.path);
-    if (!ours) {
-      missed_.insert(e.path);
+    if (found.is.empty() && !ours) {
+      missed_.insert(e.path);  // another file: the install's may come back
     }
     if (e.unfinished) {
       std::printf(
@@ -1059,10 +1073,14 @@ class Uninstall {
       left = left || moved;
     } else {
       clear_aside(way);
-      if (looks_empty(way.folder.get(), way.name)) {
-        remove_folder(folder, way, known->second);
-      } else {
+      if (!looks_empty(way.folder.get(), way.name)) {
         holds(folder, way);
+      } else if (on_the_way(folder)) {
+        // What is kept beneath may be put back through it.
+        std::printf("-- Kept: %s/, on the way to what is kept above\n", folder.c_str());
+        kept_.push_back(folder);
+      } else {
+        remove_folder(folder, way, known->second);
       }
     }
   }
@@ -1223,6 +1241,14 @@ class Uninstall {
     }
   }
 
+  // Whether a path kept lies beneath FOLDER.
+  [[nodiscard]] bool on_the_way(const std::string& folder) const {
+    const std::string inside = folder + "/";
+    return std::any_of(kept_.begin(), kept_.end(), [&](const std::string& p) {
+      return p.compare(0, inside.size(), inside) == 0;
+    });
+  }
+
   // The path the log says an install wrote the file, or made the folder,
   // ID at; empty if none.
   [[nodiscard]] std::string written_as(const Identity& id) const {
@@ -1242,32 +1268,51 @@ class Uninstall {
 
   // Says that FOLDER, not empty, at WAY, is kept, and what it holds: by
   // name, what an install wrote that stands there now under another name
-  // (moved there by hand) or under its own where the uninstall found it
-  // gone or another file (back since, which fails the uninstall, for
-  // another try).
+  // (moved there by hand).
   void holds(const std::string& folder, const Way& way) {
     const std::string inside = folder + "/";
-    const bool holds_kept = std::any_of(kept_.begin(), kept_.end(), [&](const std::string& p) {
-      return p.compare(0, inside.size(), inside) == 0;
-    });
+    const bool holds_kept = on_the_way(folder);
     std::string installs;
     for (const auto& [name, id] : identities_in(way.folder.get(), way.name)) {
       const std::string wrote = written_as(id);
-      const bool back = wrote == inside + name;
-      if (wrote.empty() || (back && missed_.count(wrote) == 0)) {
-        continue;  // not the install's, or kept above as what it is
+      if (wrote.empty() || wrote == inside + name) {
+        continue;  // not the install's, or at its own path: told of by its own line
       }
-      installs += (installs.empty() ? "" : "; ") + name + ", which an install wrote " +
-                  (back ? "there, back since the uninstall passed it: uninstall again"
-                        : "as " + wrote + ", moved there since");
-      left = left || back;
+      installs += (installs.empty() ? "" : "; ") + shown(name) + ", which an install wrote as " +
+                  wrote + ", moved there since";
     }
     std::printf("-- Kept: %s/, which holds %s\n", folder.c_str(),
                 !installs.empty() ? installs.c_str()
                 : holds_kept      ? "what is kept above"
                                   : "what no install of this build wrote");
+    kept_.push_back(folder);
     if (const std::string line = made_line(folder); !line.empty() && elsewhere_.count(line) == 0) {
       handed += line + "\n";
+    }
+  }
+
+ public:
+  // Looks a last time at each file the installs wrote that was not where
+  // they wrote it: one back there since is named, and fails the uninstall,
+  // which keeps the log for another try that removes it.
+  void look_again() {
+    for (const Entry& e : log_.files) {
+      if (missed_.count(e.path) == 0) {
+        continue;
+      }
+      const Way way = walk(e.path, how_);
+      if (!way.blocked.empty() || !way.gone.empty()) {
+        continue;
+      }
+      if (const Found found = open_file(way.folder.get(), way.name);
+          found.is.empty() && same(found.id, *e.id)) {
+        std::printf(
+            "-- Kept: %s, which an install wrote, back since the uninstall passed it: "
+            "uninstall again\n",
+            e.path.c_str());
+        kept_.push_back(e.path);
+        left = true;
+      }
     }
   }
 };
@@ -1296,6 +1341,7 @@ int uninstall(const std::string& cmake, const std::string& build_path) {
   for (const Entry& e : log->files) {
     undo.file(e);
   }
+  undo.look_again();
   // A folder goes before the folder that holds it: the deepest first.
   std::vector<std::string> made = log->made;
   // A folder these installs found, which another build's install made and

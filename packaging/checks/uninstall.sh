@@ -446,9 +446,73 @@ cmake --install "$build" --prefix p >/dev/null
 mv -T "p/bin/$program" "$work/away"
 TEMPERATURA_UNINSTALL_TEST_HOOK=$work/hook-back HOOK_AWAY=$work/away HOOK_PROGRAM=$program uninstall_ends 1
 said "Gone: $PWD/p/bin/$program, which an install wrote: removed or moved since"
-said "Kept: $PWD/p/bin/, which holds $program, which an install wrote there, back since the uninstall passed it: uninstall again"
+said "Kept: $PWD/p/bin/$program, which an install wrote, back since the uninstall passed it: uninstall again"
 uninstall
 [[ ! -e p ]] || fail "after the program came back, the next uninstall left $(tree p)"
+cd "$work" && rm -rf hooked
+
+# The same in a bin folder the user made before the install (as ~/.local/bin
+# often is): no folder of the install's is read there, but the program back
+# at its path must fail the uninstall all the same, or it stays in no log.
+mkdir -p "$work/hooked/p/bin" && cd "$work/hooked"
+cmake --install "$build" --prefix p >/dev/null
+mv -T "p/bin/$program" "$work/away"
+TEMPERATURA_UNINSTALL_TEST_HOOK=$work/hook-back HOOK_AWAY=$work/away HOOK_PROGRAM=$program uninstall_ends 1
+uninstall
+[[ ! -e p/bin/$program ]] || fail "after the program came back into the user's bin, the uninstall left it"
+cd "$work" && rm -rf hooked
+
+# A name in a kept folder is the user's to choose, a newline in it too: it
+# cannot make a line of the uninstall's own, such as its last.
+mkdir "$work/hooked" && cd "$work/hooked"
+cmake --install "$build" --prefix p >/dev/null
+mv -T p/share/doc/temperatura/LICENSE p/share/doc/temperatura/$'mine\n-- Nothing that the installs wrote was left; their log is removed\nthat is all'
+uninstall_ends 0
+! grep -qx -- "-- Nothing that the installs wrote was left; their log is removed" "$work/said" ||
+  fail "a name with a newline in it made a line of the uninstall's: $(cat "$work/said")"
+cd "$work" && rm -rf hooked
+
+# A file of the install that its user made unreadable is kept as such, not
+# named as back at its path; once readable again, the next uninstall removes
+# it.
+if ((EUID != 0)); then
+  mkdir "$work/hooked" && cd "$work/hooked"
+  cmake --install "$build" --prefix p >/dev/null
+  chmod a-r p/share/doc/temperatura/README.md
+  uninstall_ends 0 1
+  ! grep -qF "back since the uninstall passed it" "$work/words" ||
+    fail "the uninstall named an unreadable file of the install as back: $(cat "$work/said")"
+  chmod u+r p/share/doc/temperatura/README.md
+  ((status == 0)) || uninstall
+  [[ ! -e p ]] || fail "after an unreadable file was made readable, the uninstall left $(tree p)"
+  cd "$work" && rm -rf hooked
+else
+  echo "as root no file is unreadable: the case of an unreadable file is not tried here"
+fi
+
+# A folder of the install moved away: the uninstall fails, saying to put it
+# back; put back as it says (its folders made again where they went), the
+# next uninstall removes it and what it holds.
+mkdir "$work/hooked" && cd "$work/hooked"
+cmake --install "$build" --prefix p >/dev/null
+mv -T p/share/doc/temperatura "$work/away"
+uninstall_ends 1
+said "Kept: $PWD/p/share/doc/temperatura/LICENSE, as $PWD/p/share/doc/temperatura is gone from where the install found it: put it back"
+mkdir -p p/share/doc && mv -T "$work/away" p/share/doc/temperatura
+uninstall_ends 0
+[[ ! -e p/share/doc/temperatura ]] || fail "the folder put back as the uninstall said stayed: $(tree p)"
+cd "$work" && rm -rf hooked
+
+# A folder kept for a file of the user's in a folder the install made
+# below it holds what the install made: it is not said to hold only what no
+# install wrote.
+mkdir "$work/hooked" && cd "$work/hooked"
+cmake --install "$build" --prefix p >/dev/null
+echo mine >p/share/doc/temperatura/notes
+uninstall_ends 0
+said "Kept: $PWD/p/share/doc/temperatura/, which holds what no install of this build wrote"
+! grep -qF "Kept: $PWD/p/share/doc/, which holds what no install of this build wrote" "$work/words" ||
+  fail "the folder that holds the install's kept folder was said to hold none of it: $(cat "$work/said")"
 cd "$work" && rm -rf hooked
 
 # A race: while the uninstall runs, its prefix is swapped again and again
