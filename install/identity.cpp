@@ -1073,15 +1073,7 @@ class Uninstall {
       left = left || moved;
     } else {
       clear_aside(way);
-      if (!looks_empty(way.folder.get(), way.name)) {
-        holds(folder, way);
-      } else if (on_the_way(folder)) {
-        // What is kept beneath may be put back through it.
-        std::printf("-- Kept: %s/, on the way to what is kept above\n", folder.c_str());
-        kept_.push_back(folder);
-      } else {
-        remove_folder(folder, way, known->second);
-      }
+      remove_if_empty(folder, way, known->second);
     }
   }
 
@@ -1161,6 +1153,20 @@ class Uninstall {
       return true;
     }
     return false;
+  }
+
+  // Removes FOLDER, found at WAY the folder MADE, where it is empty and
+  // on the way to nothing kept; else says why it stays.
+  void remove_if_empty(const std::string& folder, const Way& way, const Identity& made) {
+    if (!looks_empty(way.folder.get(), way.name)) {
+      holds(folder, way);
+    } else if (on_the_way(folder)) {
+      // What is kept beneath may be put back through it.
+      std::printf("-- Kept: %s/, on the way to what is kept above\n", folder.c_str());
+      kept_.push_back(folder);
+    } else {
+      remove_folder(folder, way, made);
+    }
   }
 
   // Removes FOLDER, found at WAY the empty folder MADE, once checked again,
