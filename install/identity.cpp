@@ -429,7 +429,7 @@ Found open_file(int folder, const std::string& name) {
   Found found;
   if (fstatat(folder, name.c_str(), &found.st, AT_SYMLINK_NOFOLLOW) != 0) {
     found.is = errno == ENOENT ? "nothing" : "unreadable: " + why();
-  } else if (S_ISLNK(found.st.st_mode)) {
+  } else if (found.id = identity_of(found.st, folder, name.c_str()); S_ISLNK(found.st.st_mode)) {
     found.is = "a link";
   } else if (S_ISDIR(found.st.st_mode)) {
     found.is = "a folder";
@@ -440,8 +440,7 @@ Found open_file(int folder, const std::string& name) {
     Stat st{};
     if (!found.file.ok() || fstat(found.file.get(), &st) != 0) {
       found.is = "unreadable: " + why();
-    } else if (found.id = identity_of(found.st, folder, name.c_str());
-               !S_ISREG(st.st_mode) || !same(identity_of(st, found.file.get(), ""), found.id)) {
+    } else if (!S_ISREG(st.st_mode) || !same(identity_of(st, found.file.get(), ""), found.id)) {
       found.is = "another file each time it is read";
     }
   }
@@ -1020,6 +1019,11 @@ class Uninstall {
           "-- Kept: %s, which an install began to write and did not finish: it may be cut "
           "short; remove it, or install again\n",
           e.path.c_str());
+      left = true;
+    } else if (found.is.rfind("unreadable", 0) == 0 && e.id && same(found.id, *e.id)) {
+      // The install's own, whose bytes cannot be checked: for another try.
+      std::printf("-- Kept: %s, the install's, %s now: make it readable, and uninstall again\n",
+                  e.path.c_str(), found.is.c_str());
       left = true;
     } else if (found.is == "a folder") {
       std::printf("-- Kept: %s/, a folder now, where the install wrote a file\n", e.path.c_str());

@@ -472,18 +472,19 @@ uninstall_ends 0
   fail "a name with a newline in it made a line of the uninstall's: $(cat "$work/said")"
 cd "$work" && rm -rf hooked
 
-# A file of the install that its user made unreadable is kept as such, not
-# named as back at its path; once readable again, the next uninstall removes
-# it.
+# A file of the install that its user made unreadable is kept, named as
+# such, not as back at its path, and the uninstall fails; once readable
+# again, the next uninstall removes it.
 if ((EUID != 0)); then
   mkdir "$work/hooked" && cd "$work/hooked"
   cmake --install "$build" --prefix p >/dev/null
   chmod a-r p/share/doc/temperatura/README.md
-  uninstall_ends 0 1
+  uninstall_ends 1
+  said "Kept: $PWD/p/share/doc/temperatura/README.md, the install's, unreadable: Permission denied now: make it readable, and uninstall again"
   ! grep -qF "back since the uninstall passed it" "$work/words" ||
     fail "the uninstall named an unreadable file of the install as back: $(cat "$work/said")"
   chmod u+r p/share/doc/temperatura/README.md
-  ((status == 0)) || uninstall
+  uninstall
   [[ ! -e p ]] || fail "after an unreadable file was made readable, the uninstall left $(tree p)"
   cd "$work" && rm -rf hooked
 else
