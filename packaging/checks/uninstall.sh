@@ -11,8 +11,9 @@
 # mount or another user's folder on the way, and a prefix swapped while it
 # runs; with a path's last name swapped at the worst moments, and killed
 # with an object moved aside; after two builds' installs into one prefix;
-# after a file cut short; with a log edited by hand; two at once.
-# What it keeps, it names with the reason.
+# after a file cut short; with a log edited by hand; two at once; with a
+# file moved by hand, or away and back, or made unreadable, and a folder
+# of the install moved away. What it keeps, it names with the reason.
 # Usage: bash packaging/checks/uninstall.sh BUILD_DIR
 source "$(dirname "$0")/common.sh"
 
