@@ -1000,8 +1000,10 @@ class Uninstall {
     if (found.is == "nothing") {
       if (!e.id) {
         std::printf("-- Skipped: %s, which an install was to write and did not\n", e.path.c_str());
-      } else if (way.gone.empty()) {
-        from_aside(e, way);
+      } else if (way.gone.empty() && !from_aside(e, way)) {
+        std::printf("-- Gone: %s, which an install wrote: removed or moved since\n",
+                    e.path.c_str());
+        missed_.insert(e.path);
       }
       return;
     }
@@ -1009,6 +1011,9 @@ class Uninstall {
     const bool ours = found.is.empty() && e.id && same(found.id, *e.id);
     if (ours && remove_file(e, way)) {
       return;
+    }
+    if (!ours && e.id) {
+      from_aside(e, way);  // the install's may be aside, another object at its name
     }
     kept_.push_back(e.path);
     if (found.is.empty() && !ours) {
@@ -1198,18 +1203,16 @@ class Uninstall {
     }
   }
 
-  // Removes the file E, missing from WAY, where an uninstall killed part
-  // way left it, moved aside beside its name; says it is gone where it is
-  // not there either.
-  void from_aside(const Entry& e, const Way& way) {
+  // Removes the file E, not at WAY, where an uninstall killed part way
+  // (or one that found its name taken meanwhile) left it, moved aside
+  // beside its name; false where it is not there either.
+  bool from_aside(const Entry& e, const Way& way) {
     std::string aside;
     Way at;
     at.folder = left_aside(way.folder.get(), way.name, *e.id, aside);
     at.name = way.name;
     if (!at.folder.ok()) {
-      std::printf("-- Gone: %s, which an install wrote: removed or moved since\n", e.path.c_str());
-      missed_.insert(e.path);
-      return;
+      return false;
     }
     acted = true;
     if (!remove_file(e, at)) {
@@ -1219,6 +1222,7 @@ class Uninstall {
       kept_.push_back(e.path);
     }
     unlinkat(way.folder.get(), aside.c_str(), AT_REMOVEDIR);
+    return true;
   }
 
   // Removes FOLDER, missing from WAY, where an uninstall killed part way

@@ -517,6 +517,31 @@ said "Kept: $PWD/p/share/doc/temperatura/, which holds what no install of this b
   fail "the folder that holds the install's kept folder was said to hold none of it: $(cat "$work/said")"
 cd "$work" && rm -rf hooked
 
+# An object of the install left aside, by an uninstall killed then or kept
+# there changed as its name was taken meanwhile, is found by the next
+# uninstall also where its name holds the user's file by then: removed, or
+# named where it is, never left in the uninstall's own folder unsaid. Each
+# row: a change before the uninstall (none, or an edit of LICENSE), and what
+# the hook does with LICENSE aside besides writing the user's at its name.
+cat >"$work/hook-aside" <<'HOOK'
+#!/bin/bash
+[[ $1:$2 == aside:*/LICENSE ]] || exit 0
+echo "the user's" >"$2"
+[[ $HOOK_DOES != kill ]] || kill -9 "$PPID"
+HOOK
+chmod +x "$work/hook-aside"
+for row in none:kill edit:retaken; do
+  mkdir "$work/hooked" && cd "$work/hooked"
+  cmake --install "$build" --prefix p >/dev/null
+  [[ $row != edit:* ]] || echo "the user's edit" >>p/share/doc/temperatura/LICENSE
+  TEMPERATURA_UNINSTALL_TEST_HOOK=$work/hook-aside HOOK_DOES=${row#*:} uninstall_ends 1
+  uninstall_ends 0 1
+  aside=$(find "$PWD/p" -path '*/.uninstall-*/LICENSE')
+  [[ -z $aside ]] || said "$aside"
+  rm -f "$build/install_log.txt"
+  cd "$work" && rm -rf hooked
+done
+
 # A race: while the uninstall runs, its prefix is swapped again and again
 # for a link to files of the same names, of other bytes. Those are never
 # removed; what the uninstall could not reach it names, and keeps the log,
