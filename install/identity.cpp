@@ -791,6 +791,9 @@ class Log {
   std::vector<std::string> made;
   std::set<std::string> removed;
   std::vector<std::string> unread;  // the lines that are none the log holds
+  // The files that an install wrote and a later one wrote again at the same
+  // path, by that path: the earlier may have been moved aside meanwhile.
+  std::vector<std::pair<std::string, Identity>> earlier;
 
   // Takes in one line of the log; false if it is not one that the log holds.
   bool take(const std::string& line) {
@@ -823,6 +826,9 @@ class Log {
       folders[path] = id;
       removed.erase(path);
     } else if (kind == "wrote" && sum.size() == 64) {
+      if (const auto& before = entry(path).id; before && !same(*before, id)) {
+        earlier.emplace_back(path, *before);
+      }
       entry(path) = {path, id, sum, false, false};
     } else if (kind == "removed") {
       removed.insert(path);
@@ -1269,6 +1275,11 @@ class Uninstall {
     for (const Entry& e : log_.files) {
       if (e.id && same(*e.id, id)) {
         return e.path;
+      }
+    }
+    for (const auto& [path, wrote] : log_.earlier) {
+      if (same(wrote, id)) {
+        return path;
       }
     }
     for (const std::string& path : log_.made) {

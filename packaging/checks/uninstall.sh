@@ -463,6 +463,17 @@ uninstall
 [[ ! -e p/bin/$program ]] || fail "after the program came back into the user's bin, the uninstall left it"
 cd "$work" && rm -rf hooked
 
+# What an earlier install of this build wrote, moved aside by the user
+# before the build was installed again there, is named as the install's: the
+# log holds both installs' objects, not only the last one at each path.
+mkdir "$work/hooked" && cd "$work/hooked"
+cmake --install "$build" --prefix p >/dev/null
+mv -T p/share/doc/temperatura/LICENSE p/share/doc/temperatura/LICENSE.first
+cmake --install "$build" --prefix p >/dev/null
+uninstall_ends 0
+said "LICENSE.first, which an install wrote as $PWD/p/share/doc/temperatura/LICENSE, moved there since"
+cd "$work" && rm -rf hooked
+
 # A name in a kept folder is the user's to choose, a newline in it too: it
 # cannot make a line of the uninstall's own, such as its last.
 mkdir "$work/hooked" && cd "$work/hooked"
