@@ -499,8 +499,21 @@ if ((EUID != 0)); then
   uninstall
   [[ ! -e p ]] || fail "after an unreadable file was made readable, the uninstall left $(tree p)"
   cd "$work" && rm -rf hooked
+  # The folder that holds the install's files made unsearchable: its files
+  # cannot even be looked at, so the uninstall fails and keeps the log;
+  # once searchable again, the next uninstall removes them.
+  for folder in share/doc/temperatura bin; do
+    mkdir "$work/hooked" && cd "$work/hooked"
+    cmake --install "$build" --prefix p >/dev/null
+    chmod a-x "p/$folder"
+    uninstall_ends 1
+    chmod u+x "p/$folder"
+    uninstall
+    [[ ! -e p ]] || fail "after $folder was made searchable again, the uninstall left $(tree p)"
+    cd "$work" && rm -rf hooked
+  done
 else
-  echo "as root no file is unreadable: the case of an unreadable file is not tried here"
+  echo "as root no file or folder is unreadable: the cases of an unreadable file and folder are not tried here"
 fi
 
 # A folder of the install moved away: the uninstall fails, saying to put it
