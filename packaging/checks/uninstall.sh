@@ -463,6 +463,21 @@ uninstall
 [[ ! -e p/bin/$program ]] || fail "after the program came back into the user's bin, the uninstall left it"
 cd "$work" && rm -rf hooked
 
+# The same, the install's LICENSE back only as its folder's turn comes,
+# after the last look at the files: the folder stays, and so must the log.
+cat >"$work/hook-late" <<'HOOK'
+#!/bin/bash
+[[ $1:$2 != before:*/share/doc/temperatura ]] || mv -T "$HOOK_AWAY" "$2/LICENSE"
+HOOK
+chmod +x "$work/hook-late"
+mkdir "$work/hooked" && cd "$work/hooked"
+cmake --install "$build" --prefix p >/dev/null
+mv -T p/share/doc/temperatura/LICENSE "$work/away"
+TEMPERATURA_UNINSTALL_TEST_HOOK=$work/hook-late HOOK_AWAY=$work/away uninstall_ends 0 1
+((status == 0)) || uninstall
+[[ ! -e p ]] || fail "after LICENSE came back as its folder's turn came, the uninstall left $(tree p)"
+cd "$work" && rm -rf hooked
+
 # What an earlier install of this build wrote, moved aside by the user
 # before the build was installed again there, is named as the install's: the
 # log holds both installs' objects, not only the last one at each path.
