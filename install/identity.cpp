@@ -428,7 +428,7 @@ struct Found {
 Found open_file(int folder, const std::string& name) {
   Found found;
   if (fstatat(folder, name.c_str(), &found.st, AT_SYMLINK_NOFOLLOW) != 0) {
-    found.is = errno == ENOENT ? "nothing" : "unreadable: " + why();
+    found.is = errno == ENOENT ? "nothing" : "not to be looked at: " + why();
   } else if (found.id = identity_of(found.st, folder, name.c_str()); S_ISLNK(found.st.st_mode)) {
     found.is = "a link";
   } else if (S_ISDIR(found.st.st_mode)) {
@@ -1036,6 +1036,11 @@ class Uninstall {
       std::printf("-- Kept: %s, the install's, %s now: make it readable, and uninstall again\n",
                   e.path.c_str(), found.is.c_str());
       left = true;
+    } else if (found.is.rfind("not to be looked at", 0) == 0) {
+      // Whatever stands there may be the install's: for another try.
+      std::printf("-- Kept: %s, %s: make its folder readable, and uninstall again\n",
+                  e.path.c_str(), found.is.c_str());
+      left = true;
     } else if (found.is == "a folder") {
       std::printf("-- Kept: %s/, a folder now, where the install wrote a file\n", e.path.c_str());
     } else if (!found.is.empty()) {
@@ -1296,16 +1301,19 @@ class Uninstall {
   // (moved there by hand).
   void holds(const std::string& folder, const Way& way) {
     const std::string inside = folder + "/";
-    const bool holds_kept = on_the_way(folder);
     std::string installs;
     for (const auto& [name, id] : identities_in(way.folder.get(), way.name)) {
       const std::string wrote = written_as(id);
+      if (wrote == inside + name && missed_.count(wrote) != 0) {
+        back(wrote);
+      }
       if (wrote.empty() || wrote == inside + name) {
         continue;  // not the install's, or at its own path: told of by its own line
       }
       installs += (installs.empty() ? "" : "; ") + shown(name) + ", which an install wrote as " +
                   wrote + ", moved there since";
     }
+    const bool holds_kept = on_the_way(folder);
     std::printf("-- Kept: %s/, which holds %s\n", folder.c_str(),
                 !installs.empty() ? installs.c_str()
                 : holds_kept      ? "what is kept above"
@@ -1331,14 +1339,22 @@ class Uninstall {
       }
       if (const Found found = open_file(way.folder.get(), way.name);
           found.is.empty() && same(found.id, *e.id)) {
-        std::printf(
-            "-- Kept: %s, which an install wrote, back since the uninstall passed it: "
-            "uninstall again\n",
-            e.path.c_str());
-        kept_.push_back(e.path);
-        left = true;
+        back(e.path);
       }
     }
+  }
+
+ private:
+  // Says that the file the installs wrote at PATH, which this uninstall did
+  // not find there, is back, and fails the uninstall, for another try.
+  void back(const std::string& path) {
+    std::printf(
+        "-- Kept: %s, which an install wrote, back since the uninstall passed it: "
+        "uninstall again\n",
+        path.c_str());
+    missed_.erase(path);
+    kept_.push_back(path);
+    left = true;
   }
 };
 
