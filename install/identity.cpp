@@ -1025,6 +1025,12 @@ class Uninstall {
     if (found.is.empty() && !ours) {
       missed_.insert(e.path);  // another file: the install's may come back
     }
+    kept_file(e, found, ours);
+  }
+
+  // Says why the file E, kept, stays, FOUND at its path (OURS if the
+  // install's object); what may yet be the install's fails the uninstall.
+  void kept_file(const Entry& e, const Found& found, bool ours) {
     if (e.unfinished) {
       std::printf(
           "-- Kept: %s, which an install began to write and did not finish: it may be cut "
